@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+
+// Decoding of the pictures behind an image source: the full-size image and a thumbnail of
+// image 0, for JPEG, PNG, TIFF (Qt's readers), HEIC (libheif) and the camera raw types (LibRaw).
+// Every decoder runs under the limits below, so a hostile file ends in an error, never in an
+// exhausted machine.
+namespace imagedecoding {
+
+// What a file holds, judged by its first bytes (and, for TIFF-shaped raw files, by its name).
+enum class Kind { Unknown, Jpeg, Png, Tiff, Heic, Raw, OtherQt };
+
+struct Limits
+{
+    std::int64_t maxPixels = 250'000'000;       // about 16 000 x 16 000
+    std::int64_t maxFileBytes = 1LL << 30;      // 1 GiB
+    int maxAllocationMB = 1024;                 // Qt's and libheif's ceiling for one picture
+};
+const Limits &limits();
+
+Kind sniff(const QString &path);
+
+// The result of a decode: a picture, or the reason there is none.
+struct Result
+{
+    QImage image;
+    QString error;
+    explicit operator bool() const { return !image.isNull(); }
+    static Result failure(const QString &why) { return {QImage(), why}; }
+};
+
+// The full-size picture of image 0, as stored (never turned by its orientation).
+Result decodeFull(const QString &path);
+
+// A picture of image 0 whose longer side is at most maxPixelSize (no limit when 0 or less):
+// the thumbnail stored in the file when there is one, otherwise, when fromImageIfAbsent, one made
+// from the image with the cheapest decode that serves (scaled JPEG decoding, a HEIC's
+// thumbnail item, LibRaw's embedded preview or half-size decode). Never turned.
+Result decodeThumbnail(const QString &path, int maxPixelSize, bool fromImageIfAbsent);
+
+// Scales a picture down so that its longer side is at most maxPixelSize; never enlarges.
+QImage fitInto(const QImage &image, int maxPixelSize);
+
+// The size that fits (w x h) into maxPixelSize, keeping the proportions; unchanged when it fits.
+QSize fittedSize(QSize size, int maxPixelSize);
+
+} // namespace imagedecoding
