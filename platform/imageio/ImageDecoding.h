@@ -16,9 +16,9 @@ enum class Kind { Unknown, Jpeg, Png, Tiff, Heic, Raw, OtherQt };
 
 struct Limits
 {
-    std::int64_t maxPixels = 250'000'000;       // about 16 000 x 16 000
-    std::int64_t maxFileBytes = 1LL << 30;      // 1 GiB
-    int maxAllocationMB = 1024;                 // Qt's and libheif's ceiling for one picture
+    std::int64_t maxPixels = 150'000'000; // the largest camera sensors
+    std::int64_t maxFileBytes = 1LL << 30; // 1 GiB
+    int maxAllocationMB = 640;     // Qt's and LibRaw's ceiling for one picture
 };
 const Limits &limits();
 
