@@ -1,12 +1,48 @@
 #include "platform/mapkit/MapControl.h"
 
-// Placeholder until the map view lands: an empty widget and no map view.
-MapControl::MapControl(const QString &name, QObject *parent) : Control(name, parent), m_widget(new QWidget) {}
+#include "platform/mapkit/MKMapView.h"
+
+MapControl::MapControl(const QString &name, QObject *parent) : MapControl(name, nullptr, parent) {}
+
+MapControl::MapControl(const QString &name, TileLoader *loader, QObject *parent) : Control(name, parent)
+{
+    auto *view = new MKMapView(nullptr, loader);
+    view->setObjectName(name);
+    m_widget = view;
+    // The slots are read at each event, so handlers bound after construction take effect.
+    view->regionDidChangeAnimated = [this](MKMapView *map, bool animated) {
+        if (regionDidChangeAnimated) {
+            regionDidChangeAnimated(map, animated);
+        }
+    };
+    view->annotationViewDidChangeDragState = [this](MKMapView *map, MKAnnotationView *v, int newState,
+                                                    int oldState) {
+        if (annotationViewDidChangeDragState) {
+            annotationViewDidChangeDragState(map, v, newState, oldState);
+        }
+    };
+    view->viewForAnnotationHandler = [this](MKMapView *map, MKPointAnnotation *annotation) -> MKAnnotationView * {
+        return viewForAnnotation ? viewForAnnotation(map, annotation) : nullptr;
+    };
+    view->mouseMoved = [this](MKMapView *, int x, int y) {
+        if (MouseMove) {
+            MouseMove(x, y);
+        }
+    };
+}
 
 MapControl::~MapControl()
 {
-    if (m_widget && !m_widget->parent()) {
-        m_widget->deleteLater();
+    if (m_widget) {
+        auto *view = static_cast<MKMapView *>(m_widget.data());
+        // The view may outlive the control inside its window; it must not call back into it.
+        view->regionDidChangeAnimated = nullptr;
+        view->annotationViewDidChangeDragState = nullptr;
+        view->viewForAnnotationHandler = nullptr;
+        view->mouseMoved = nullptr;
+        if (!view->parent()) {
+            view->deleteLater();
+        }
     }
 }
 
@@ -17,5 +53,5 @@ QWidget *MapControl::widget() const
 
 MKMapView *MapControl::mapView() const
 {
-    return nullptr;
+    return static_cast<MKMapView *>(m_widget.data());
 }

@@ -8,6 +8,7 @@
 class MKMapView;
 class MKAnnotationView;
 class MKPointAnnotation;
+class TileLoader;
 
 // The control that hosts the map view in a window, forwarding the map's delegate events.
 class MapControl : public Control
@@ -15,6 +16,8 @@ class MapControl : public Control
     Q_OBJECT
 public:
     explicit MapControl(const QString &name, QObject *parent = nullptr);
+    // With a tile loader of the caller's (tests and offline use); none means the shared one.
+    MapControl(const QString &name, TileLoader *loader, QObject *parent = nullptr);
     ~MapControl() override;
 
     QWidget *widget() const override;

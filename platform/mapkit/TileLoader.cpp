@@ -1,0 +1,263 @@
+#include "platform/mapkit/TileLoader.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStandardPaths>
+
+namespace {
+
+const char *const defaultStandard = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
+const char *const defaultSatellite =
+    "https://server.arcgisonline.com/ArcGIS/rest/services/World_Imagery/MapServer/tile/{z}/{y}/{x}";
+const char *const defaultLabels = "https://server.arcgisonline.com/ArcGIS/rest/services/Reference/"
+                                  "World_Boundaries_and_Places/MapServer/tile/{z}/{y}/{x}";
+const char *const contactAddress = "support@orvane.app";
+
+constexpr qint64 retryAfterMs = 30000;
+constexpr qint64 memoryCacheLimit = 96ll * 1024 * 1024;
+constexpr qint64 diskCacheBytes = 256ll * 1024 * 1024;
+constexpr int maxTilePixels = 1024;
+
+QString setting(const char *name, const char *fallback)
+{
+    const QString value = qEnvironmentVariable(name);
+    return value.isEmpty() ? QString::fromUtf8(fallback) : value;
+}
+
+} // namespace
+
+size_t qHash(const TileKey &key, size_t seed)
+{
+    return qHashMulti(seed, static_cast<int>(key.layer), key.id.z, key.id.x, key.id.y);
+}
+
+TileLoader::Sources TileLoader::Sources::fromEnvironment()
+{
+    Sources s;
+    s.standard = setting("ORVANE_TILES_STANDARD", defaultStandard);
+    s.satellite = setting("ORVANE_TILES_SATELLITE", defaultSatellite);
+    s.labels = setting("ORVANE_TILES_HYBRID_OVERLAY", defaultLabels);
+    bool ok = false;
+    const int timeout = qEnvironmentVariableIntValue("ORVANE_TILES_TIMEOUT_MS", &ok);
+    if (ok && timeout > 0) {
+        s.timeoutMs = timeout;
+    }
+    return s;
+}
+
+TileLoader::TileLoader(QNetworkAccessManager *manager, const Sources &sources, QObject *parent)
+    : QObject(parent), m_manager(manager), m_sources(sources), m_images(memoryCacheLimit)
+{
+    if (m_manager && !m_manager->cache()) {
+        auto *cache = new QNetworkDiskCache(m_manager);
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        cache->setCacheDirectory(QDir(base).filePath(QStringLiteral("orvane/tiles")));
+        cache->setMaximumCacheSize(diskCacheBytes);
+        m_manager->setCache(cache);
+    }
+}
+
+TileLoader::~TileLoader()
+{
+    for (QNetworkReply *reply : std::as_const(m_inFlight)) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+TileLoader *TileLoader::shared()
+{
+    static QPointer<TileLoader> loader;
+    if (!loader) {
+        auto *manager = new QNetworkAccessManager(QCoreApplication::instance());
+        loader = new TileLoader(manager, Sources::fromEnvironment(), manager);
+    }
+    return loader;
+}
+
+QList<TileLayer> TileLoader::layersFor(int mapType)
+{
+    switch (mapType) {
+    case 1:
+        return {TileLayer::Satellite};
+    case 2:
+        return {TileLayer::Satellite, TileLayer::Labels};
+    default:
+        return {TileLayer::Standard};
+    }
+}
+
+QString TileLoader::attributionFor(int mapType)
+{
+    switch (mapType) {
+    case 1:
+        return QStringLiteral("Imagery © Esri, Maxar, Earthstar Geographics");
+    case 2:
+        return QStringLiteral("Imagery and labels © Esri, Maxar, Earthstar Geographics");
+    default:
+        return QStringLiteral("© OpenStreetMap contributors");
+    }
+}
+
+QUrl TileLoader::urlFor(const QString &urlTemplate, const TileId &id)
+{
+    QString text = urlTemplate;
+    text.replace(QLatin1String("{z}"), QString::number(id.z));
+    text.replace(QLatin1String("{x}"), QString::number(id.x));
+    text.replace(QLatin1String("{y}"), QString::number(id.y));
+    QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    // Only the schemes a tile source can be; anything else is no source at all.
+    if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http") &&
+                           scheme != QLatin1String("file"))) {
+        return QUrl();
+    }
+    return url;
+}
+
+QByteArray TileLoader::userAgent()
+{
+    QString name = QCoreApplication::applicationName();
+    if (name.isEmpty() || name.startsWith(QLatin1String("test_")) || name.startsWith(QLatin1String("bench_"))) {
+        name = QStringLiteral("Orvane");
+    }
+    QString version = QCoreApplication::applicationVersion();
+    if (version.isEmpty()) {
+        version = QStringLiteral("2.1.3");
+    }
+    return QStringLiteral("%1/%2 (desktop photo map viewer; contact: %3)")
+        .arg(name, version, QString::fromUtf8(contactAddress))
+        .toUtf8();
+}
+
+QString TileLoader::templateFor(TileLayer layer) const
+{
+    switch (layer) {
+    case TileLayer::Satellite:
+        return m_sources.satellite;
+    case TileLayer::Labels:
+        return m_sources.labels;
+    default:
+        return m_sources.standard;
+    }
+}
+
+TileLoader::State TileLoader::state(const TileKey &key) const
+{
+    if (m_images.contains(key)) {
+        return State::Ready;
+    }
+    if (m_inFlight.contains(key)) {
+        return State::Loading;
+    }
+    const auto failed = m_failedAt.constFind(key);
+    if (failed != m_failedAt.cend() && QDateTime::currentMSecsSinceEpoch() - *failed < retryAfterMs) {
+        return State::Failed;
+    }
+    return State::Missing;
+}
+
+void TileLoader::request(const void *owner, const QList<TileKey> &wanted)
+{
+    if (wanted.isEmpty()) {
+        m_wanted.erase(owner);
+    } else {
+        m_wanted[owner] = wanted;
+    }
+    pump();
+}
+
+void TileLoader::forget(const void *owner)
+{
+    m_wanted.erase(owner);
+}
+
+bool TileLoader::takeNext(TileKey &key)
+{
+    // Owners take turns, so a snapshot is not starved by a map view and the other way round.
+    for (std::size_t tries = 0; tries < m_wanted.size(); ++tries) {
+        auto it = m_wanted.begin();
+        std::advance(it, (m_turn + tries) % m_wanted.size());
+        QList<TileKey> &list = it->second;
+        while (!list.isEmpty()) {
+            const TileKey candidate = list.takeFirst();
+            if (state(candidate) == State::Missing) {
+                key = candidate;
+                m_turn = (m_turn + tries + 1) % m_wanted.size();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void TileLoader::pump()
+{
+    TileKey key;
+    while (m_inFlight.size() < maxConcurrent && takeNext(key)) {
+        start(key);
+    }
+    for (auto it = m_wanted.begin(); it != m_wanted.end();) {
+        it = it->second.isEmpty() ? m_wanted.erase(it) : std::next(it);
+    }
+}
+
+void TileLoader::start(const TileKey &key)
+{
+    const QUrl url = urlFor(templateFor(key.layer), key.id);
+    if (!m_manager || url.isEmpty() || key.id.z < 0 || key.id.z > maxTileZoom) {
+        m_failedAt.insert(key, QDateTime::currentMSecsSinceEpoch());
+        QMetaObject::invokeMethod(this, [this, key] { emit tileFinished(key, false); }, Qt::QueuedConnection);
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, true);
+    request.setTransferTimeout(m_sources.timeoutMs);
+    QNetworkReply *reply = m_manager->get(request);
+    m_inFlight.insert(key, reply);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > maxTileBytes || total > maxTileBytes) {
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, key] { finish(reply, key); });
+}
+
+void TileLoader::finish(QNetworkReply *reply, const TileKey &key)
+{
+    reply->deleteLater();
+    m_inFlight.remove(key);
+    bool ok = false;
+    if (reply->error() == QNetworkReply::NoError) {
+        QByteArray bytes = reply->read(maxTileBytes + 1);
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        const QSize size = reader.size();
+        if (bytes.size() <= maxTileBytes && size.isValid() && size.width() <= maxTilePixels &&
+            size.height() <= maxTilePixels) {
+            QImage image;
+            if (reader.read(&image) && !image.isNull()) {
+                auto *tile = new QImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+                const qsizetype cost = tile->sizeInBytes();
+                ok = m_images.insert(key, tile, cost);
+            }
+        }
+    }
+    if (ok) {
+        m_failedAt.remove(key);
+    } else {
+        m_failedAt.insert(key, QDateTime::currentMSecsSinceEpoch());
+    }
+    emit tileFinished(key, ok);
+    pump();
+}
