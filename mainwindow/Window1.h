@@ -124,13 +124,14 @@ public:
     void BevelButton2_Open(PushButton *button);
 
     // ---- metadata/ -------------------------------------------------------------------------
-    QString getcmdfile(const QString &path);
-    void startengine();
-    std::shared_ptr<filecoord> getgpsinfofromfile(const QString &path);
-    std::shared_ptr<filecoord> getgpsinfofromfile1(const QString &path);
-    Date sqldatetodate(const QString &text);
-    QString getnotes(const QString &path);
-    QString getorientation(const QString &path);
+    // These use no window state, so they are static and callable without a window.
+    static QString getcmdfile(const QString &path);
+    static void startengine();
+    static std::shared_ptr<filecoord> getgpsinfofromfile(const QString &path);
+    static std::shared_ptr<filecoord> getgpsinfofromfile1(const QString &path);
+    static Date sqldatetodate(const QString &text);
+    static QString getnotes(const QString &path);
+    static QString getorientation(const QString &path);
     void getgpsinfo(std::int64_t row);
 
     // ---- photolist/ ------------------------------------------------------------------------
