@@ -4,6 +4,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <vector>
+
 namespace {
 
 const char *const kViewName = "NSToolbarView";
@@ -19,9 +21,12 @@ public:
         setObjectName(kViewName);
     }
     const std::shared_ptr<NSToolbar> &toolbar() const { return m_toolbar; }
+    // The toolbar keeps the items it shows, as AppKit's does.
+    void keep(std::shared_ptr<NSToolbarItem> item) { m_items.push_back(std::move(item)); }
 
 private:
     std::shared_ptr<NSToolbar> m_toolbar;
+    std::vector<std::shared_ptr<NSToolbarItem>> m_items;
 };
 
 ToolbarView *findView(QMainWindow *window)
@@ -67,8 +72,7 @@ QToolButton *makeButton(const std::shared_ptr<NSToolbarItem> &item, int displayM
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         break;
     }
-    // The button holds the view weakly: the item and the toolbar object own it.
-    std::weak_ptr<NSButton> view = item->view;
+    std::weak_ptr<NSButton> view = item->view; // the kept item owns it
     QObject::connect(button, &QToolButton::clicked, button, [view] {
         if (auto target = view.lock()) {
             target->performClick();
@@ -116,6 +120,7 @@ void NSWindow::setToolbar(const std::shared_ptr<NSToolbar> &toolbar)
         std::shared_ptr<NSToolbarItem> item = toolbar->Event_itemForItemIdentifier(identifier, true);
         if (item) {
             view->addWidget(makeButton(item, toolbar->displayMode, view));
+            view->keep(std::move(item));
         }
     }
     m_window->addToolBar(Qt::TopToolBarArea, view);
