@@ -1,6 +1,7 @@
 #include "RawFixtures.h"
 
 #include <QFile>
+#include <QImage>
 #include <QtEndian>
 
 #include <algorithm>
@@ -143,49 +144,85 @@ QByteArray makeDng(const DngOptions &options)
         shorts(50778, {21}),
     };
 
-    // Layout: header, IFD, out-of-line values, then the strip.
-    const std::uint32_t ifdOffset = 8;
-    const std::uint32_t ifdSize = 2 + 12 * std::uint32_t(entries.size()) + 4;
-    std::uint32_t dataOffset = ifdOffset + ifdSize;
-    std::uint32_t outOfLine = 0;
-    for (const Entry &e : entries) {
-        if (e.data.size() > 4) {
-            outOfLine += std::uint32_t(e.data.size() + (e.data.size() & 1));
-        }
+    // The preview, when there is one, is a second IFD that LibRaw takes for the thumbnail.
+    std::vector<Entry> preview;
+    QSize previewSize;
+    if (!options.previewJpeg.isEmpty()) {
+        previewSize = QImage::fromData(options.previewJpeg).size();
+        preview = {
+            longs(254, 1),
+            longs(256, std::uint32_t(previewSize.width())),
+            longs(257, std::uint32_t(previewSize.height())),
+            shorts(258, {8, 8, 8}),
+            shorts(259, {7}),
+            shorts(262, {6}),
+            longs(273, 0), // patched below
+            shorts(277, {3}),
+            longs(278, std::uint32_t(previewSize.height())),
+            longs(279, std::uint32_t(options.previewJpeg.size())),
+        };
     }
-    const std::uint32_t stripOffset = dataOffset + outOfLine;
-    for (Entry &e : entries) {
-        if (e.tag == 273) {
-            e.data.clear();
-            put32(e.data, stripOffset);
+
+    // Layout: header, IFD0 and its out-of-line values, the preview IFD and its values, the strip,
+    // then the preview's JPEG.
+    auto ifdBytes = [](const std::vector<Entry> &ifd) {
+        std::uint32_t size = 2 + 12 * std::uint32_t(ifd.size()) + 4;
+        for (const Entry &e : ifd) {
+            if (e.data.size() > 4) {
+                size += std::uint32_t(e.data.size() + (e.data.size() & 1));
+            }
         }
-    }
+        return size;
+    };
+    const std::uint32_t ifd0Offset = 8;
+    const std::uint32_t ifd1Offset = ifd0Offset + ifdBytes(entries);
+    const std::uint32_t stripOffset = ifd1Offset + (preview.empty() ? 0 : ifdBytes(preview));
+    const std::uint32_t previewOffset = stripOffset + stripBytes;
+    auto patch = [](std::vector<Entry> &ifd, std::uint16_t tag, std::uint32_t value) {
+        for (Entry &e : ifd) {
+            if (e.tag == tag) {
+                e.data.clear();
+                put32(e.data, value);
+            }
+        }
+    };
+    patch(entries, 273, stripOffset);
+    patch(preview, 273, previewOffset);
 
     QByteArray out("II", 2);
     put16(out, 42);
-    put32(out, ifdOffset);
-    put16(out, std::uint16_t(entries.size()));
-    QByteArray data;
-    for (const Entry &e : entries) {
-        put16(out, e.tag);
-        put16(out, e.type);
-        put32(out, e.count);
-        Q_ASSERT(e.data.size() == int(e.count) * typeSize(e.type));
-        if (e.data.size() <= 4) {
-            QByteArray inline4 = e.data;
-            inline4.append(QByteArray(4 - inline4.size(), '\0'));
-            out.append(inline4);
-        } else {
-            put32(out, dataOffset + std::uint32_t(data.size()));
-            data.append(e.data);
-            if (data.size() & 1) {
-                data.append('\0');
+    put32(out, ifd0Offset);
+    auto writeIfd = [&out](const std::vector<Entry> &ifd, std::uint32_t offset, std::uint32_t next) {
+        std::uint32_t dataOffset = offset + 2 + 12 * std::uint32_t(ifd.size()) + 4;
+        put16(out, std::uint16_t(ifd.size()));
+        QByteArray data;
+        for (const Entry &e : ifd) {
+            put16(out, e.tag);
+            put16(out, e.type);
+            put32(out, e.count);
+            Q_ASSERT(e.data.size() == int(e.count) * typeSize(e.type));
+            if (e.data.size() <= 4) {
+                QByteArray inline4 = e.data;
+                inline4.append(QByteArray(4 - inline4.size(), '\0'));
+                out.append(inline4);
+            } else {
+                put32(out, dataOffset + std::uint32_t(data.size()));
+                data.append(e.data);
+                if (data.size() & 1) {
+                    data.append('\0');
+                }
             }
         }
+        put32(out, next);
+        out.append(data);
+    };
+    writeIfd(entries, ifd0Offset, preview.empty() ? 0 : ifd1Offset);
+    if (!preview.empty()) {
+        writeIfd(preview, ifd1Offset, 0);
     }
-    put32(out, 0);
-    out.append(data);
+    Q_ASSERT(std::uint32_t(out.size()) == stripOffset);
     out.append(pixels);
+    out.append(options.previewJpeg);
     return out;
 }
 

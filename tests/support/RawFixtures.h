@@ -12,7 +12,8 @@ struct DngOptions
 {
     int width = 64;
     int height = 48;
-    int orientation = 1; // the TIFF orientation tag, 1 to 8
+    int orientation = 1;    // the TIFF orientation tag, 1 to 8
+    QByteArray previewJpeg; // an embedded JPEG preview, when not empty
 };
 
 QByteArray makeDng(const DngOptions &options = {});

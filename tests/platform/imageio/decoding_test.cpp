@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "misnamed.jpg", {288, 216}, {144, 108}},
         SizeCase{"DNG, half-size decode", [](const QString &p) { return rawfixtures::writeDng(p); }, "raw.dng",
                  {64, 48}, {32, 24}},
-        SizeCase{"DNG named .orf", [](const QString &p) { return rawfixtures::writeDng(p, {320, 240, 1}); },
+        SizeCase{"DNG named .orf", [](const QString &p) { return rawfixtures::writeDng(p, {320, 240, 1, {}}); },
                  "raw.orf", {320, 240}, {144, 108}},
         SizeCase{"HEIC with a thumbnail item",
                  [](const QString &p) { return writeHeic(p, {640, 480, heif_orientation_normal, 0, 320}); },
@@ -256,6 +256,26 @@ TEST_F(Decoding, JpegExifThumbnailServesTheThumbnail)
     ASSERT_TRUE(onlyStored);
     EXPECT_EQ(onlyStored.image.size(), QSize(160, 120));
     EXPECT_FALSE(decodeThumbnail(file("none.png"), 144, false));
+}
+
+TEST_F(Decoding, RawEmbeddedPreviewServesTheThumbnail)
+{
+    QImage green(160, 120, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(green.save(&buffer, "JPEG", 90));
+    const QString path = file("preview.srw");
+    ASSERT_TRUE(rawfixtures::writeDng(path, {64, 48, 1, jpeg}));
+
+    const auto thumb = decodeThumbnail(path, 144, false);
+    ASSERT_TRUE(thumb) << thumb.error.toStdString();
+    EXPECT_EQ(thumb.image.size(), QSize(144, 108));
+    EXPECT_GT(qGreen(thumb.image.pixel(72, 54)), 200);
+    const auto full = decodeFull(path);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full.image.size(), QSize(64, 48)) << "the full image is the mosaic, not the preview";
 }
 
 TEST_F(Decoding, NoThumbnailAndNotAllowedToMakeOne)
