@@ -21,6 +21,7 @@ QString readplistvalue(const QString &plistPath, const QString &key)
     }
     QTextStream stream(&file);
     stream.setEncoding(QStringConverter::Utf8);
+    stream.setAutoDetectUnicode(false);
     const QString wanted = QStringLiteral("<key>") + key.trimmed() + QStringLiteral("</key>");
     QString line;
     while (stream.readLineInto(&line)) {
