@@ -70,7 +70,10 @@ Viewport Viewport::fitting(const MKCoordinateRegion &region, const QSize &size)
         const double c = region.center.latitude;
         const double north = MapProjection::toMapPoint({c + latDelta / 2.0, region.center.longitude}).y();
         const double south = MapProjection::toMapPoint({c - latDelta / 2.0, region.center.longitude}).y();
-        const double extent = south - north;
+        // The view is centred on the centre in Mercator, where the north half of a region is
+        // taller than the south half: the taller half decides, so both edges show.
+        const double y = v.center.y();
+        const double extent = 2.0 * std::max(y - north, south - y);
         if (extent > 0.0) {
             zoom = std::min(zoom, std::log2(size.height() / (extent * MapProjection::tileSize)));
         }

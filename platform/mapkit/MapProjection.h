@@ -49,8 +49,9 @@ struct Viewport
     // The region the picture shows, measured through its centre lines.
     MKCoordinateRegion region() const;
 
-    // The viewport of the given size that shows the whole region as large as it fits: the zoom at
-    // which the narrower of the two spans fills its side; the other side shows more than asked.
+    // The viewport of the given size that shows the whole region as large as it fits: centred on
+    // the region's centre, at the largest zoom at which both the longitude span and both latitude
+    // edges are inside the picture. One side is filled; the other shows more than asked.
     static Viewport fitting(const MKCoordinateRegion &region, const QSize &size);
 
     // Keeps the centre on the world vertically and wraps it horizontally.
