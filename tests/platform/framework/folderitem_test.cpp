@@ -1,0 +1,160 @@
+#include "platform/framework/Date.h"
+#include "platform/framework/Errors.h"
+#include "platform/framework/FolderItem.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cctype>
+#include <random>
+
+namespace {
+
+// What /bin/sh makes of `printf %s <word>`: the word must come back as exactly one argument.
+QByteArray printedByShell(const QString &word)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf %s ") + word});
+    shell.waitForFinished(-1);
+    return shell.readAllStandardOutput();
+}
+
+struct NastyPath
+{
+    const char *description;
+    const char *path;
+};
+
+class ShellPath : public ::testing::TestWithParam<NastyPath>
+{
+};
+
+} // namespace
+
+TEST_P(ShellPath, ShellReadsItBackAsThePath)
+{
+    const QString path = QString::fromUtf8(GetParam().path);
+    EXPECT_EQ(printedByShell(FolderItem(path).shellPath()), path.toUtf8());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FolderItem, ShellPath,
+    ::testing::Values(NastyPath{"plain", "/tmp/photo.jpg"}, NastyPath{"blanks", "/tmp/my photos/a b.jpg"},
+                      NastyPath{"single quotes", "/tmp/it's 'here'.jpg"},
+                      NastyPath{"quote at both ends", "'/tmp/x'"}, NastyPath{"double quotes", "/tmp/\"q\".jpg"},
+                      NastyPath{"dollar", "/tmp/$HOME/${PATH}.jpg"}, NastyPath{"backquotes", "/tmp/`id`.jpg"},
+                      NastyPath{"command substitution", "/tmp/$(touch /tmp/orvane-pwned).jpg"},
+                      NastyPath{"backslashes", "/tmp/a\\b\\\\c\\'.jpg"},
+                      NastyPath{"ampersand and semicolon", "/tmp/a & b; rm -rf x | y.jpg"},
+                      NastyPath{"line breaks", "/tmp/one\ntwo\r\nthree.jpg"},
+                      NastyPath{"leading dash", "-n"}, NastyPath{"leading dashes", "--version"},
+                      NastyPath{"tab and glob", "/tmp/\t*?[a].jpg"},
+                      NastyPath{"non-ASCII", "/tmp/Київ/Zürich 東京.jpg"}, NastyPath{"percent", "%s%n%%"},
+                      NastyPath{"tilde and hash", "~/#x !x.jpg"}),
+    [](const auto &info) {
+        std::string name = info.param.description;
+        for (char &c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) {
+                c = '_';
+            }
+        }
+        return name;
+    });
+
+TEST(FolderItem, RandomPathsSurviveTheShell)
+{
+    std::mt19937 random(20261219);
+    // Every character a path can hold except NUL, weighted towards the ones the shell treats specially.
+    const QString special = QStringLiteral(" '\"$`\\&;|<>(){}[]*?!#~%\n\t\r-=");
+    std::uniform_int_distribution<int> length(1, 24);
+    std::uniform_int_distribution<int> kind(0, 3);
+    std::uniform_int_distribution<int> ascii(1, 127);
+    std::uniform_int_distribution<int> unicode(0xA0, 0x7FF);
+    for (int round = 0; round < 300; ++round) {
+        // Under a folder that does not exist, so that no path is resolved through the file system.
+        QString path = QStringLiteral("/nonexistent-orvane/");
+        const int n = length(random);
+        for (int i = 0; i < n; ++i) {
+            switch (kind(random)) {
+            case 0:
+                path += special.at(std::uniform_int_distribution<int>(0, int(special.size()) - 1)(random));
+                break;
+            case 1:
+                path += QChar(ascii(random));
+                break;
+            case 2:
+                path += QChar(unicode(random));
+                break;
+            default:
+                path += QChar(u'a' + round % 26);
+            }
+        }
+        ASSERT_EQ(printedByShell(FolderItem(path).shellPath()), path.toUtf8()) << path.toStdString();
+    }
+}
+
+TEST(FolderItem, FollowsLinksAndNamesItsParts)
+{
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("real folder"));
+    ASSERT_TRUE(QDir().mkpath(real));
+    QFile file(real + QStringLiteral("/photo.jpg"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
+    ASSERT_TRUE(QFile::link(real + QStringLiteral("/photo.jpg"), dir.filePath(QStringLiteral("alias"))));
+
+    const FolderItem alias(dir.filePath(QStringLiteral("alias")));
+    EXPECT_TRUE(alias.exists());
+    EXPECT_FALSE(alias.isFolder());
+    EXPECT_EQ(alias.name(), QStringLiteral("photo.jpg"));
+    EXPECT_EQ(alias.parent().name(), QStringLiteral("real folder"));
+    EXPECT_TRUE(alias.parent().isFolder());
+    EXPECT_EQ(alias.parent().child(QStringLiteral("photo.jpg")), alias);
+    EXPECT_EQ(alias.length(), 1);
+
+    const FolderItem missing(dir.filePath(QStringLiteral("gone/../x.jpg")));
+    EXPECT_FALSE(missing.exists());
+    EXPECT_EQ(missing.nativePath(), dir.filePath(QStringLiteral("gone/../x.jpg"))); // kept as given
+    EXPECT_FALSE(missing.length().has_value());
+    EXPECT_TRUE(FolderItem().isNull());
+    EXPECT_TRUE(FolderItem(QStringLiteral("/")).parent().isNull());
+}
+
+TEST(FolderItem, CreationDateIsBirthOrModificationTime)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("new.jpg"));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QDateTime created = FolderItem(path).creationDate().toDateTime();
+    EXPECT_GE(created, before);
+    EXPECT_LE(created, QDateTime::currentDateTime().addSecs(2));
+
+    EXPECT_THROW(FolderItem(dir.filePath(QStringLiteral("missing.jpg"))).creationDate(), IOException);
+    EXPECT_THROW(FolderItem().creationDate(), NilObjectException);
+}
+
+TEST(FolderItem, RemoveDeletesFilesAndEmptyFoldersAndReportsFailure)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("sub"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(folder + QStringLiteral("/f.ppm"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    EXPECT_THROW(FolderItem(folder).remove(), IOException); // not empty
+    FolderItem(folder + QStringLiteral("/f.ppm")).remove();
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/f.ppm")));
+    FolderItem(folder).remove();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_THROW(FolderItem(folder).remove(), IOException);
+}
