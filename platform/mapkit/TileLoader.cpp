@@ -125,16 +125,13 @@ QUrl TileLoader::urlFor(const QString &urlTemplate, const TileId &id)
 
 QByteArray TileLoader::userAgent()
 {
-    QString name = QCoreApplication::applicationName();
-    if (name.isEmpty() || name.startsWith(QLatin1String("test_")) || name.startsWith(QLatin1String("bench_"))) {
-        name = QStringLiteral("Orvane");
-    }
+    // Tile providers ask for a name that identifies the application, its version and a contact.
     QString version = QCoreApplication::applicationVersion();
     if (version.isEmpty()) {
         version = QStringLiteral("2.1.3");
     }
-    return QStringLiteral("%1/%2 (desktop photo map viewer; contact: %3)")
-        .arg(name, version, QString::fromUtf8(contactAddress))
+    return QStringLiteral("Orvane/%1 (desktop photo map viewer; contact: %2)")
+        .arg(version, QString::fromUtf8(contactAddress))
         .toUtf8();
 }
 
