@@ -148,10 +148,11 @@ public:
     void nactype_Pressed(SegmentedControl *control, int segmentIndex);
     void nactype_Open(SegmentedControl *control);
 
-    std::shared_ptr<WorkingBitmap> loadpicturepreview(const FolderItem &f);
-    std::shared_ptr<Picture> loadpicturefast(const FolderItem &f);
-    bool ispicvalid(const FolderItem &f);
-    std::shared_ptr<Picture> loadpicturefasts(const FolderItem &f);
+    // The picture makers take the photo's POSIX path; the two that use no window state are static.
+    std::shared_ptr<WorkingBitmap> loadpicturepreview(const QString &path);
+    static std::shared_ptr<Picture> loadpicturefast(const QString &path);
+    static bool ispicvalid(const QString &path);
+    std::shared_ptr<Picture> loadpicturefasts(const QString &path);
     void loadrecursive(const FolderItem &folder, bool recursive);
     void Loadfolders();
     void loadfiles();

@@ -38,16 +38,16 @@ void Window1::nactype_Pressed(SegmentedControl *, int)
 void Window1::nactype_Open(SegmentedControl *)
 {}
 
-std::shared_ptr<WorkingBitmap> Window1::loadpicturepreview(const FolderItem &)
+std::shared_ptr<WorkingBitmap> Window1::loadpicturepreview(const QString &)
 { return {}; }
 
-std::shared_ptr<Picture> Window1::loadpicturefast(const FolderItem &)
+std::shared_ptr<Picture> Window1::loadpicturefast(const QString &)
 { return {}; }
 
-bool Window1::ispicvalid(const FolderItem &)
+bool Window1::ispicvalid(const QString &)
 { return false; }
 
-std::shared_ptr<Picture> Window1::loadpicturefasts(const FolderItem &)
+std::shared_ptr<Picture> Window1::loadpicturefasts(const QString &)
 { return {}; }
 
 void Window1::loadrecursive(const FolderItem &, bool)

@@ -148,4 +148,27 @@ Result decodeThumbnail(const QString &path, int maxPixelSize, bool fromImageIfAb
     }
 }
 
+int converterOrientation(const QString &path)
+{
+    try {
+        QString error;
+        auto processor = openRaw(path, error);
+        if (!processor) {
+            return 1;
+        }
+        switch (processor->imgdata.sizes.flip) {
+        case 3:
+            return 3;
+        case 5:
+            return 8;
+        case 6:
+            return 6;
+        default:
+            return 1;
+        }
+    } catch (const std::exception &) {
+        return 1;
+    }
+}
+
 } // namespace imagedecoding::raw

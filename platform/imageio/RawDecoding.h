@@ -11,3 +11,11 @@ Result decodeFull(const QString &path);
 Result decodeThumbnail(const QString &path, int maxPixelSize, bool fromImageIfAbsent);
 
 } // namespace imagedecoding::raw
+
+namespace imagedecoding::raw {
+
+// The turn that LibRaw's own tools (half_mt among them) apply to a raw file's output, as an
+// orientation value: 1 (none), 3, 6 or 8; 1 when the file cannot be read.
+int converterOrientation(const QString &path);
+
+} // namespace imagedecoding::raw
