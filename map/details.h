@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// The texts that the Open in Maps, Speak and Share buttons make from the details on show.
+namespace details
+{
+
+// The framework's end-of-line text.
+inline const QString lineEnd = QStringLiteral("\n");
+
+// The map service's web address: ORVANE_MAPS_URL, by default a service that reads the query keys
+// ll (latitude,longitude) and q (the search text). Always https: the position is the photo's.
+QString mapsServiceAddress();
+
+// "<address>?ll=<latitude>,<longitude>&q=<place>", each value percent-encoded so that "&", "#",
+// blanks and letters outside ASCII reach the service inside its own key.
+QUrl mapsLink(const QString &address, const QString &latitude, const QString &longitude,
+              const QString &place);
+
+// The fields of the shared details text, as the controls show them.
+struct Fields {
+    QString note;
+    QString date;
+    QString latitude;
+    QString longitude;
+    QString place;
+    QString address;
+    QString country;
+};
+
+// Up to six lines, each ending in a line end; a blank field gives no line, and the note is
+// followed by an empty line.
+QString shareText(const Fields &fields);
+
+} // namespace details

@@ -1,0 +1,74 @@
+#include "map/details.h"
+
+#include <gtest/gtest.h>
+
+#include <QUrlQuery>
+
+namespace
+{
+
+struct LinkCase {
+    const char *description;
+    QString latitude;
+    QString longitude;
+    QString place;
+};
+
+class MapsLink : public ::testing::TestWithParam<LinkCase>
+{
+};
+
+} // namespace
+
+TEST_P(MapsLink, TheServiceReceivesTheCoordinatesAsLlAndThePlaceAsQ)
+{
+    const LinkCase &c = GetParam();
+    const QUrl url =
+        details::mapsLink(QStringLiteral("https://maps.example.test/maps"), c.latitude, c.longitude, c.place);
+    ASSERT_TRUE(url.isValid()) << url.errorString().toStdString();
+    EXPECT_EQ(url.scheme(), QStringLiteral("https"));
+    EXPECT_EQ(url.host(), QStringLiteral("maps.example.test"));
+    EXPECT_EQ(url.path(), QStringLiteral("/maps"));
+    EXPECT_TRUE(url.fragment().isNull()) << "a '#' must not start a fragment";
+
+    const QUrlQuery query(url);
+    const auto items = query.queryItems(QUrl::FullyDecoded);
+    ASSERT_EQ(items.size(), 2) << url.toEncoded().toStdString();
+    EXPECT_EQ(items[0].first, QStringLiteral("ll"));
+    EXPECT_EQ(items[0].second, c.latitude + QStringLiteral(",") + c.longitude);
+    EXPECT_EQ(items[1].first, QStringLiteral("q"));
+    EXPECT_EQ(items[1].second, c.place);
+    // The link as sent is plain ASCII.
+    const QByteArray sent = url.toEncoded();
+    EXPECT_TRUE(std::all_of(sent.begin(), sent.end(), [](char ch) { return ch > 0x20 && ch < 0x7f; }))
+        << sent.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MapsLink,
+    ::testing::Values(LinkCase{"plain", "50.447731", "30.542721", "Kyiv"},
+                      LinkCase{"empty place gives an empty q", "50.447731", "30.542721", ""},
+                      LinkCase{"ampersand, hash and equals stay in q", "48.85", "2.35",
+                               "Rock & Roll #1 = a=b"},
+                      LinkCase{"blanks and letters outside ASCII", "47.37", "8.54", " Café Zürich, Київ "},
+                      LinkCase{"plus is not a blank", "1", "2", "A+B%20C"},
+                      LinkCase{"blanks around the coordinates go in as they stand", " 50.1", "30.2 ", "x"},
+                      LinkCase{"negative coordinates in reader form", "-33.8688", "-151.2093", "Sydney"}),
+    [](const auto &info) {
+        std::string name = info.param.description;
+        for (char &ch : name) {
+            if (!std::isalnum(static_cast<unsigned char>(ch))) {
+                ch = '_';
+            }
+        }
+        return name;
+    });
+
+TEST(MapsLink, TheDefaultServiceIsHttpsAndTheSettingReplacesIt)
+{
+    qunsetenv("ORVANE_MAPS_URL");
+    EXPECT_EQ(QUrl(details::mapsServiceAddress()).scheme(), QStringLiteral("https"));
+    qputenv("ORVANE_MAPS_URL", "http://127.0.0.1:9/");
+    EXPECT_EQ(details::mapsServiceAddress(), QStringLiteral("http://127.0.0.1:9/"));
+    qunsetenv("ORVANE_MAPS_URL");
+}
