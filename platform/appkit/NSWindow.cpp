@@ -147,3 +147,23 @@ void NSWindow::setToolbarVisible(bool visible)
         view->setVisible(visible);
     }
 }
+
+void NSWindow::setBackgroundColor(const QColor &colour)
+{
+    QWidget *content = m_window ? m_window->centralWidget() : nullptr;
+    if (!content) {
+        return;
+    }
+    QPalette palette = content->palette();
+    palette.setColor(QPalette::Window, colour);
+    content->setPalette(palette);
+    content->setAutoFillBackground(true);
+}
+
+void NSWindow::setCloseOnlyTitleBar()
+{
+    if (m_window) {
+        m_window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                 Qt::WindowCloseButtonHint);
+    }
+}

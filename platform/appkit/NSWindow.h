@@ -2,6 +2,7 @@
 
 #include "platform/appkit/NSToolbar.h"
 
+#include <QColor>
 #include <QPointer>
 
 #include <memory>
@@ -29,6 +30,11 @@ public:
     // The Qt tool bar now showing the toolbar, or none.
     QToolBar *toolbarView() const;
     void setToolbarVisible(bool visible);
+
+    // An opaque background colour of the content area.
+    void setBackgroundColor(const QColor &colour);
+    // A small utility window whose title bar holds only the close button.
+    void setCloseOnlyTitleBar();
 
 private:
     QPointer<QMainWindow> m_window;
