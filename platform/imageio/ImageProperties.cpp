@@ -1,10 +1,17 @@
 #include "platform/imageio/ImageProperties.h"
 
-#include <exiv2/exiv2.hpp>
+#include "platform/imageio/ImageDecoding.h"
 
+#include <exiv2/exiv2.hpp>
+#include <libheif/heif.h>
+
+#include <QFile>
 #include <QFileInfo>
 
+#include <QSize>
+
 #include <cmath>
+#include <vector>
 #include <optional>
 
 namespace imageproperties {
@@ -151,6 +158,42 @@ std::shared_ptr<Dictionary> tiffDictionary(const Exiv2::ExifData &exif)
     return dictionary->count() > 0 ? dictionary : nullptr;
 }
 
+// The Exif block of a HEIC's primary image through libheif, whose item locations hold where
+// exiv2 0.27's own BMFF reader finds nothing (as in the files libheif itself writes).
+bool readHeicExif(const QString &path, Exiv2::ExifData &exif, QSize &size)
+{
+    heif_context *context = heif_context_alloc();
+    if (!context) {
+        return false;
+    }
+    bool found = false;
+    heif_image_handle *handle = nullptr;
+    if (heif_context_read_from_file(context, QFile::encodeName(path).constData(), nullptr).code == heif_error_Ok &&
+        heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok) {
+        size = QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
+        heif_item_id id = 0;
+        if (heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", &id, 1) == 1) {
+            const size_t length = heif_image_handle_get_metadata_size(handle, id);
+            // A block is small; anything past a few megabytes is not an Exif block.
+            if (length > 4 && length < (16u << 20)) {
+                std::vector<Exiv2::byte> block(length);
+                if (heif_image_handle_get_metadata(handle, id, block.data()).code == heif_error_Ok) {
+                    // The block starts with the big-endian offset of the TIFF header after it.
+                    const size_t offset = (size_t(block[0]) << 24) | (size_t(block[1]) << 16) |
+                                          (size_t(block[2]) << 8) | size_t(block[3]);
+                    if (offset < length - 4) {
+                        Exiv2::ExifParser::decode(exif, block.data() + 4 + offset, long(length - 4 - offset));
+                        found = true;
+                    }
+                }
+            }
+        }
+        heif_image_handle_release(handle);
+    }
+    heif_context_free(context);
+    return found;
+}
+
 } // namespace
 
 std::shared_ptr<Dictionary> readImage0(const QString &path)
@@ -166,12 +209,16 @@ std::shared_ptr<Dictionary> readImage0(const QString &path)
             return nullptr;
         }
         image->readMetadata();
-        const Exiv2::ExifData &exif = image->exifData();
+        Exiv2::ExifData exif = image->exifData();
+        QSize size(image->pixelWidth(), image->pixelHeight());
+        if (exif.empty() && imagedecoding::sniff(path) == imagedecoding::Kind::Heic) {
+            readHeicExif(path, exif, size);
+        }
 
         auto properties = std::make_shared<Dictionary>();
-        if (image->pixelWidth() > 0 && image->pixelHeight() > 0) {
-            properties->setValue(kCGImagePropertyPixelWidth, qint64(image->pixelWidth()));
-            properties->setValue(kCGImagePropertyPixelHeight, qint64(image->pixelHeight()));
+        if (size.width() > 0 && size.height() > 0) {
+            properties->setValue(kCGImagePropertyPixelWidth, qint64(size.width()));
+            properties->setValue(kCGImagePropertyPixelHeight, qint64(size.height()));
         }
         if (const auto turn = orientationOf(exif)) {
             properties->setValue(kCGImagePropertyOrientation, *turn);
