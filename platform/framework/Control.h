@@ -5,8 +5,12 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <QtGlobal>
 
+#include <exception>
 #include <functional>
+#include <type_traits>
+#include <vector>
 
 // Which edges of a control keep their distance to the same edge of its parent when it resizes.
 struct EdgeLocks
@@ -20,6 +24,9 @@ struct EdgeLocks
 // The base of every designed control: a name, a designed rectangle in window coordinates, edge
 // locks relative to the parent control (a group box) or the window, and the Qt widget behind it.
 // Event slots are std::function members on the concrete classes, named after the event.
+// All widgets of a window stand side by side in its content area, in creation order, so window
+// coordinates are widget coordinates; the parent control only matters for locks, enabling and
+// visibility.
 class Control : public QObject
 {
     Q_OBJECT
@@ -40,16 +47,83 @@ public:
     EdgeLocks locks;
     Control *parentControl = nullptr; // the group box it stands in, or none for the window
 
-    bool enabled() const { return widget()->isEnabled(); }
-    void setEnabled(bool on) { widget()->setEnabled(on); }
-    bool visible() const { return widget()->isVisible(); }
-    void setVisible(bool on) { widget()->setVisible(on); }
+    // Places the control at its designed rectangle; the window then moves it by its locks.
+    void setDesignedGeometry(int left, int top, int width, int height, EdgeLocks edgeLocks)
+    {
+        designedRect = QRect(left, top, width, height);
+        locks = edgeLocks;
+        widget()->setGeometry(designedRect);
+    }
+    void setParentControl(Control *parentOfThis)
+    {
+        parentControl = parentOfThis;
+        if (parentOfThis) {
+            parentOfThis->m_children.push_back(this);
+        }
+        applyState();
+    }
+    const std::vector<QPointer<Control>> &childControls() const { return m_children; }
+
+    // Current geometry in window coordinates.
+    int Left() const { return widget()->x(); }
+    int Top() const { return widget()->y(); }
+    int Width() const { return widget()->width(); }
+    int Height() const { return widget()->height(); }
+    QRect rect() const { return widget()->geometry(); }
+
+    // A control is enabled (and visible) when it is so itself and so is the group box it stands in.
+    bool enabled() const { return m_enabled && (!parentControl || parentControl->enabled()); }
+    void setEnabled(bool on)
+    {
+        m_enabled = on;
+        applyState();
+    }
+    bool visible() const { return m_visible && (!parentControl || parentControl->visible()); }
+    void setVisible(bool on)
+    {
+        m_visible = on;
+        applyState();
+    }
     QString tooltip() const { return widget()->toolTip(); }
     void setTooltip(const QString &text) { widget()->setToolTip(text); }
+
+    void Refresh() { widget()->update(); }
 
     // Raised once, after the window and all of its controls exist.
     std::function<void()> Open;
 
+    // Calls an event slot. An error that escapes a handler must not unwind through Qt's event
+    // delivery, so it is reported here and the event gets its default result.
+    template <class R, class... Args, class... Given>
+    static R raise(const std::function<R(Args...)> &slot, Given &&...args)
+    {
+        if (!slot) {
+            return R();
+        }
+        try {
+            return slot(std::forward<Given>(args)...);
+        } catch (const std::exception &error) {
+            qWarning("Unhandled error in an event handler: %s", error.what());
+        } catch (...) {
+            qWarning("Unhandled error in an event handler");
+        }
+        return R();
+    }
+
 private:
+    void applyState()
+    {
+        widget()->setEnabled(enabled());
+        widget()->setVisible(visible());
+        for (const auto &child : m_children) {
+            if (child) {
+                child->applyState();
+            }
+        }
+    }
+
     QString m_name;
+    bool m_enabled = true;
+    bool m_visible = true;
+    std::vector<QPointer<Control>> m_children;
 };

@@ -1,0 +1,114 @@
+#include "platform/framework/Application.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+QPointer<Application> &registered()
+{
+    static QPointer<Application> application;
+    return application;
+}
+
+} // namespace
+
+Application::Application()
+{
+    if (QCoreApplication *core = QCoreApplication::instance()) {
+        connect(core, &QCoreApplication::aboutToQuit, this, [this] {
+            if (!m_closed) {
+                m_closed = true;
+                Event_Close();
+            }
+        });
+    }
+}
+
+Application::~Application() = default;
+
+Application *Application::instance()
+{
+    return registered().data();
+}
+
+void Application::Register()
+{
+    registered() = this;
+}
+
+void Application::AddMenuHandler(const QString &itemName, std::function<bool()> handler)
+{
+    m_menuHandlers.insert(itemName, std::move(handler));
+}
+
+bool Application::HandleMenu(const QString &itemName)
+{
+    const auto found = m_menuHandlers.constFind(itemName);
+    if (found == m_menuHandlers.constEnd() || !found.value()) {
+        return false;
+    }
+    // Copied, so that a handler that rebinds its own name runs to its end.
+    const std::function<bool()> handler = found.value();
+    return handler();
+}
+
+bool Application::AllowAutoQuit() const
+{
+    return QGuiApplication::quitOnLastWindowClosed();
+}
+
+void Application::setAllowAutoQuit(bool on)
+{
+    QGuiApplication::setQuitOnLastWindowClosed(on);
+}
+
+void Application::raiseOpen()
+{
+    if (!m_opened) {
+        m_opened = true;
+        Event_Open();
+    }
+}
+
+int Application::Run()
+{
+    QTimer::singleShot(0, this, [this] { raiseOpen(); });
+    return QCoreApplication::exec();
+}
+
+void Application::Quit()
+{
+    if (Event_CancelClose()) {
+        return;
+    }
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible()) {
+            window->close();
+        }
+    }
+    QCoreApplication::quit();
+}
+
+void Application::DoEvents(int milliseconds)
+{
+    // A nested loop that a timer ends waits for events instead of spinning.
+    QEventLoop loop;
+    QTimer::singleShot(std::max(0, milliseconds), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void Application::SleepCurrentThread(int milliseconds)
+{
+    if (milliseconds > 0) {
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
+    }
+}
+
+FolderItem Application::ExecutableFile()
+{
+    return FolderItem(QStringLiteral("/proc/self/exe"));
+}

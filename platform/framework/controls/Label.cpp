@@ -1,0 +1,106 @@
+#include "platform/framework/controls/Label.h"
+
+#include "platform/framework/Fonts.h"
+
+#include <QLabel>
+
+Label::Label(const QString &name, QObject *parent) : Control(name, parent)
+{
+    m_label = new QLabel;
+    m_label->setObjectName(name);
+    m_label->setFont(fonts::designed(QStringLiteral("SF Pro")));
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setAutoFillBackground(false);
+    applyAlignment();
+    setTextColor(m_color);
+}
+
+Label::~Label()
+{
+    if (m_label && !m_label->parent()) {
+        m_label->deleteLater();
+    }
+}
+
+QWidget *Label::widget() const
+{
+    return m_label;
+}
+
+QLabel *Label::label() const
+{
+    return m_label;
+}
+
+QString Label::Text() const
+{
+    return m_label->text();
+}
+
+void Label::setText(const QString &text)
+{
+    m_label->setText(text);
+}
+
+bool Label::Bold() const
+{
+    return m_label->font().bold();
+}
+
+void Label::setBold(bool on)
+{
+    QFont font = m_label->font();
+    font.setBold(on);
+    m_label->setFont(font);
+}
+
+void Label::setFont(const QFont &font)
+{
+    m_label->setFont(font);
+}
+
+QFont Label::font() const
+{
+    return m_label->font();
+}
+
+void Label::setAlignment(Alignment alignment)
+{
+    m_alignment = alignment;
+    applyAlignment();
+}
+
+void Label::setMultiline(bool on)
+{
+    m_multiline = on;
+    m_label->setWordWrap(on);
+    applyAlignment();
+}
+
+void Label::setSelectable(bool on)
+{
+    m_selectable = on;
+    m_label->setTextInteractionFlags(on ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                        : Qt::NoTextInteraction);
+}
+
+void Label::setTextColor(const QColor &color)
+{
+    m_color = color;
+    QPalette palette = m_label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    m_label->setPalette(palette);
+}
+
+void Label::applyAlignment()
+{
+    Qt::Alignment horizontal = Qt::AlignLeft;
+    if (m_alignment == Alignment::Center) {
+        horizontal = Qt::AlignHCenter;
+    } else if (m_alignment == Alignment::Right) {
+        horizontal = Qt::AlignRight;
+    }
+    // A single line sits at the top, as a label's text does.
+    m_label->setAlignment(horizontal | Qt::AlignTop);
+}

@@ -1,0 +1,34 @@
+#include "platform/framework/services/Clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace {
+
+class DesktopClipboard : public Clipboard
+{
+public:
+    QString text() const override { return QGuiApplication::clipboard()->text(); }
+    void setText(const QString &text) override { QGuiApplication::clipboard()->setText(text); }
+    QImage picture() const override { return QGuiApplication::clipboard()->image(); }
+    void setPicture(const QImage &picture) override { QGuiApplication::clipboard()->setImage(picture); }
+};
+
+Clipboard *&current()
+{
+    static Clipboard *clipboard = nullptr;
+    return clipboard;
+}
+
+} // namespace
+
+Clipboard &Clipboard::instance()
+{
+    static DesktopClipboard desktop;
+    return current() ? *current() : desktop;
+}
+
+void Clipboard::setInstance(Clipboard *clipboard)
+{
+    current() = clipboard;
+}
