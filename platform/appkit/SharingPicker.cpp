@@ -1,13 +1,14 @@
 #include "platform/appkit/SharingPicker.h"
 
+#include "platform/framework/services/FolderDialog.h"
+#include "platform/framework/services/MessageBox.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPixmap>
 #include <QPointer>
@@ -100,15 +101,16 @@ bool writePicture(const QString &path, const QImage &picture, QString *error)
 
 SharingActions::SharingActions()
 {
-    chooseFolder = [](QWidget *parent) {
-        return QFileDialog::getExistingDirectory(parent, QStringLiteral("Choose a Folder to Save Into"));
+    chooseFolder = [](QWidget *) {
+        FolderDialog dialog;
+        dialog.Title = QStringLiteral("Save to Folder");
+        dialog.PromptText = QStringLiteral("Choose the folder to save the text and pictures into.");
+        return dialog.ShowModal().nativePath();
     };
     launch = [](const QString &program, const QStringList &arguments) {
         return QProcess::startDetached(program, arguments);
     };
-    reportError = [](QWidget *parent, const QString &message) {
-        QMessageBox::warning(parent, QStringLiteral("Share"), message);
-    };
+    reportError = [](QWidget *, const QString &message) { MessageBox(message); };
 }
 
 QString SharingActions::mailProgram()

@@ -24,11 +24,11 @@ struct SharingService {
 class SharingActions
 {
   public:
-    // The folder the user picks for saving; empty when cancelled.
+    // The folder the user picks for saving (the folder dialog); empty when cancelled.
     std::function<QString(QWidget *parent)> chooseFolder;
     // Starts a program with its arguments, without a shell; false when it could not start.
     std::function<bool(const QString &program, const QStringList &arguments)> launch;
-    // Tells the user why a service failed.
+    // Tells the user why a service failed (a message box).
     std::function<void(QWidget *parent, const QString &message)> reportError;
 
     SharingActions();

@@ -1,4 +1,6 @@
 #include "platform/appkit/SharingPicker.h"
+#include "platform/framework/services/FolderDialog.h"
+#include "platform/framework/services/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -108,12 +110,19 @@ TEST(SharingPicker, SaveWritesTheItemsInOrderWithoutReplacingFiles)
     taken.write("keep me");
     taken.close();
 
+    // Through the folder dialog and message box services, as the desktop popup uses them.
+    ScriptedFolderDialog dialog;
+    dialog.answers.push_back(FolderItem(folder.path()));
+    FolderDialogService::setInstance(&dialog);
+    ScriptedMessageBox messages;
+    MessageBoxService::setInstance(&messages);
     SharingActions actions;
-    actions.chooseFolder = [&](QWidget *) { return folder.path(); };
-    QStringList errors;
-    actions.reportError = [&](QWidget *, const QString &m) { errors << m; };
-    ASSERT_TRUE(actions.perform(QStringLiteral("save"), sampleItems(), nullptr));
-    EXPECT_TRUE(errors.isEmpty());
+    const bool saved = actions.perform(QStringLiteral("save"), sampleItems(), nullptr);
+    FolderDialogService::setInstance(nullptr);
+    MessageBoxService::setInstance(nullptr);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(dialog.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown.isEmpty());
 
     QDir dir(folder.path());
     EXPECT_EQ(dir.entryList(QDir::Files, QDir::Name),
