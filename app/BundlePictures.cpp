@@ -1,7 +1,5 @@
 #include "app/BundlePictures.h"
 
-#include "platform/framework/Resources.h"
-
 #include <QHash>
 
 namespace {
@@ -15,13 +13,7 @@ QHash<QString, int> &loads()
 std::shared_ptr<BundlePicture> loadnamed(const char *name)
 {
     ++loads()[QString::fromLatin1(name)];
-    const QString path =
-        resources::resourcesFolder().child(QString::fromLatin1(name) + ".png").nativePath();
-    auto picture = std::make_shared<BundlePicture>();
-    if (!picture->load(path)) {
-        return nullptr;
-    }
-    return picture;
+    return Picture::named(QString::fromLatin1(name));
 }
 
 // One cache slot per picture: filled by the first load that succeeds, never emptied.

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QImage>
+#include "platform/framework/Picture.h"
 
 #include <memory>
 
 // The twelve pictures that ship in the bundle, each loaded by its name on first use and kept for
 // the life of the process. An accessor whose picture cannot be loaded returns none, and tries the
 // bundle again on its next call.
-using BundlePicture = QImage;
+using BundlePicture = Picture;
 
 std::shared_ptr<BundlePicture> center32();
 std::shared_ptr<BundlePicture> Orvane256();

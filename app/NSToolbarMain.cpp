@@ -82,7 +82,7 @@ std::shared_ptr<NSToolbarItem> NSToolbarMain::Event_itemForItemIdentifier(const 
     item->paletteLabel = QString::fromUtf8(match->paletteLabel);
     item->view = view;
     const std::shared_ptr<BundlePicture> picture = IsDarkMode() ? match->dark() : match->light();
-    item->image = std::make_shared<NSImage>(picture ? *picture : BundlePicture());
+    item->image = std::make_shared<NSImage>(picture ? picture->image() : QImage());
     item->image->setSize(QSizeF(match->imageSide, match->imageSide));
     item->image->setIsTemplate(false);
     item->toolTip = item->paletteLabel;

@@ -1,12 +1,11 @@
+#include "app/startup.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Orvane");
-    window.resize(1200, 648);
-    window.show();
-    return app.exec();
+    startup::prepareRuntime();
+    QApplication runtime(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orvane"));
+    return startup::_Main();
 }

@@ -1,5 +1,7 @@
 #include "platform/appkit/NSWindow.h"
 
+#include "platform/appkit/Appearance.h"
+
 #include <QMainWindow>
 #include <QToolBar>
 #include <QToolButton>
@@ -166,4 +168,14 @@ void NSWindow::setCloseOnlyTitleBar()
         m_window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                  Qt::WindowCloseButtonHint);
     }
+}
+
+int NSWindow::setTransparency(int value)
+{
+    return setWindowTransparency(m_window, value);
+}
+
+int NSWindow::transparency() const
+{
+    return windowTransparency(m_window);
 }

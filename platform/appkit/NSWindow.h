@@ -3,7 +3,6 @@
 #include "platform/appkit/NSToolbar.h"
 
 #include <QColor>
-#include <QPointer>
 
 #include <memory>
 
@@ -35,7 +34,10 @@ public:
     void setBackgroundColor(const QColor &colour);
     // A small utility window whose title bar holds only the close button.
     void setCloseOnlyTitleBar();
+    // The window-transparency operation (see setWindowTransparency); returns the value kept.
+    int setTransparency(int value);
+    int transparency() const;
 
 private:
-    QPointer<QMainWindow> m_window;
+    QMainWindow *m_window; // a short-lived view of a window that outlives it
 };
