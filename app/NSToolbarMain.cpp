@@ -3,6 +3,8 @@
 #include "app/BundlePictures.h"
 #include "mainwindow/Window1.h"
 #include "platform/appkit/Appearance.h"
+#include "platform/framework/services/MessageBox.h"
+#include "platform/framework/services/ShowURL.h"
 
 #include <functional>
 
@@ -150,8 +152,10 @@ QString standwithukraineurl()
 
 void NSToolbarUkraine::Event_Action()
 {
+    ShowURL(standwithukraineurl());
 }
 
 void NSToolbarMain::doflags()
 {
+    MessageBox(QStringLiteral("I am Flag"));
 }
