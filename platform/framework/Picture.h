@@ -30,6 +30,8 @@ public:
     const QImage &image() const { return m_image; }
     QImage &image() { return m_image; }
     void setImage(const QImage &image) { m_image = image; }
+    // A picture reads as its pixels wherever an image is wanted.
+    operator const QImage &() const { return m_image; }
 
 private:
     QImage m_image;

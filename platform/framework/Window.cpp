@@ -290,6 +290,7 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
             // Closing ends the window object once the close has been carried out.
             QTimer::singleShot(0, this, [this] {
                 if (m_window && !m_window->isVisible()) {
+                    m_closing = true;
                     deleteLater();
                 }
             });

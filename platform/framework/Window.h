@@ -60,6 +60,8 @@ public:
     bool Visible() const;
     void setVisible(bool on);
     void setCentredOnScreen(bool on) { m_centred = on; }
+    // True once the user (or code) has closed the window; the object ends soon after.
+    bool closing() const { return m_closing; }
 
     // The menu bar shown in this window.
     MenuBar *menuBar() const { return m_menuBar; }
@@ -104,4 +106,5 @@ private:
     bool m_visibleWhenBuilt = true;
     bool m_centred = true;
     bool m_placed = false;
+    bool m_closing = false;
 };
