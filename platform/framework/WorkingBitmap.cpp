@@ -1,5 +1,7 @@
 #include "platform/framework/WorkingBitmap.h"
 
+#include "platform/framework/Picture.h"
+
 #include <QPainter>
 #include <QTransform>
 
@@ -57,4 +59,14 @@ std::shared_ptr<WorkingBitmap> WorkingBitmap::rotatedCounterClockwise() const
 std::shared_ptr<WorkingBitmap> WorkingBitmap::rotatedHalfTurn() const
 {
     return std::make_shared<WorkingBitmap>(m_image.transformed(QTransform().rotate(180)));
+}
+
+std::shared_ptr<WorkingBitmap> WorkingBitmap::fromPicture(const Picture &picture)
+{
+    return std::make_shared<WorkingBitmap>(picture.image());
+}
+
+std::shared_ptr<Picture> WorkingBitmap::copyOut() const
+{
+    return std::make_shared<Picture>(m_image.copy());
 }
