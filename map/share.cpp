@@ -72,7 +72,7 @@ void Window1::btnshare_Action(PushButton *button)
         }
         QImage picture = snapshot->image().copy();
         if (const auto pin = thepin()) {
-            drawPinAtCentre(picture, *pin);
+            drawPinAtCentre(picture, pin->image());
         }
         shares.push_back(QVariant(NSImage(picture.copy()).pixels()));
     }
@@ -90,7 +90,7 @@ void Window1::btnshare_Open(PushButton *button)
     if (!picture) {
         return;
     }
-    NSImage image(*picture);
+    NSImage image(picture->image());
     image.setSize(QSizeF(16, 16));
     image.setIsTemplate(true);
     // A button draws its icon left of its title, the look the design asks for.

@@ -70,7 +70,7 @@ void Window1::btnSpeak_Action(PushButton *)
 void Window1::btnSpeak_Open(PushButton *)
 {
     if (const auto picture = speak()) {
-        NSImage image(*picture);
+        NSImage image(picture->image());
         image.setSize(QSizeF(16, 16));
         image.setIsTemplate(true);
     }

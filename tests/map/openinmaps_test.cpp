@@ -1,4 +1,7 @@
+#include "MapWindowFixture.h"
+
 #include "map/details.h"
+#include "platform/framework/services/ShowURL.h"
 
 #include <gtest/gtest.h>
 
@@ -71,4 +74,50 @@ TEST(MapsLink, TheDefaultServiceIsHttpsAndTheSettingReplacesIt)
     qputenv("ORVANE_MAPS_URL", "http://127.0.0.1:9/");
     EXPECT_EQ(details::mapsServiceAddress(), QStringLiteral("http://127.0.0.1:9/"));
     qunsetenv("ORVANE_MAPS_URL");
+}
+
+namespace
+{
+
+class OpenInMaps : public MapWindowFixture
+{
+  protected:
+    void SetUp() override
+    {
+        MapWindowFixture::SetUp();
+        UrlOpener::setInstance(&opener);
+        qputenv("ORVANE_MAPS_URL", "https://maps.example.test/maps");
+    }
+    void TearDown() override
+    {
+        qunsetenv("ORVANE_MAPS_URL");
+        UrlOpener::setInstance(nullptr);
+        MapWindowFixture::TearDown();
+    }
+    QStringList press(const QStringList &fields)
+    {
+        setLabels(fields);
+        window->openmapbtn_Action(window->openmapbtn());
+        return opener.opened;
+    }
+
+    ScriptedUrlOpener opener;
+};
+
+} // namespace
+
+TEST_F(OpenInMaps, ABlankCoordinateOpensNothing)
+{
+    EXPECT_TRUE(press({"", "30.5", "Kyiv"}).isEmpty());
+    EXPECT_TRUE(press({"50.4", " \t", "Kyiv"}).isEmpty());
+    EXPECT_TRUE(press({"", "", ""}).isEmpty());
+}
+
+TEST_F(OpenInMaps, OpensTheLinkOfTheLabelsOnShow)
+{
+    EXPECT_EQ(press({"50.447731", "30.542721", ""}),
+              QStringList{"https://maps.example.test/maps?ll=50.447731,30.542721&q="});
+    opener.opened.clear();
+    EXPECT_EQ(press({" 50.4", "30.5", "Café & Bar #2"}),
+              QStringList{"https://maps.example.test/maps?ll=%2050.4,30.5&q=Caf%C3%A9%20%26%20Bar%20%232"});
 }
