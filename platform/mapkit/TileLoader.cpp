@@ -66,10 +66,12 @@ TileLoader::TileLoader(QNetworkAccessManager *manager, const Sources &sources, Q
 
 TileLoader::~TileLoader()
 {
-    for (QNetworkReply *reply : std::as_const(m_inFlight)) {
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
+    for (const QPointer<QNetworkReply> &reply : std::as_const(m_inFlight)) {
+        if (reply) {
+            reply->disconnect(this);
+            reply->abort();
+            reply->deleteLater();
+        }
     }
 }
 
@@ -77,8 +79,10 @@ TileLoader *TileLoader::shared()
 {
     static QPointer<TileLoader> loader;
     if (!loader) {
-        auto *manager = new QNetworkAccessManager(QCoreApplication::instance());
-        loader = new TileLoader(manager, Sources::fromEnvironment(), manager);
+        // The loader owns its manager, so the replies it holds outlive it.
+        auto *manager = new QNetworkAccessManager();
+        loader = new TileLoader(manager, Sources::fromEnvironment(), QCoreApplication::instance());
+        manager->setParent(loader);
     }
     return loader;
 }

@@ -15,7 +15,7 @@
 #include <map>
 
 class QNetworkAccessManager;
-class QNetworkReply;
+#include <QNetworkReply>
 
 // The raster layers the map types are drawn from: standard is one layer, satellite another, and
 // hybrid draws the label overlay on the satellite layer.
@@ -90,7 +90,7 @@ private:
     Sources m_sources;
     QCache<TileKey, QImage> m_images;
     QHash<TileKey, qint64> m_failedAt; // when a fetch last failed, to retry only after a while
-    QHash<TileKey, QNetworkReply *> m_inFlight;
+    QHash<TileKey, QPointer<QNetworkReply>> m_inFlight;
     std::map<const void *, QList<TileKey>> m_wanted;
     std::size_t m_turn = 0;
 };

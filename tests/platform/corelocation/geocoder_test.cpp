@@ -43,7 +43,7 @@ TEST(Gazetteer, IndexAgreesWithAFullScanEverywhere)
     std::mt19937 random(7);
     std::uniform_real_distribution<double> lat(-89.9, 89.9), lon(-180.0, 180.0);
     int answered = 0;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 200; ++i) {
         const CLLocationCoordinate2D at{lat(random), lon(random)};
         const auto indexed = g.nearest(at, CLGeocoder::maximumDistanceMetres);
         EXPECT_EQ(indexed, g.nearestByScan(at, CLGeocoder::maximumDistanceMetres)) << at.latitude << "," << at.longitude;

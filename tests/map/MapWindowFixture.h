@@ -1,0 +1,118 @@
+#pragma once
+
+#include "mainwindow/Window1.h"
+#include "map/clreversegeocodercomplete.h"
+#include "platform/corelocation/CLGeocoder.h"
+#include "platform/framework/controls/Label.h"
+#include "platform/mapkit/MKMapView.h"
+#include "platform/mapkit/MapControl.h"
+#include "tests/support/TileServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTest>
+
+#include <memory>
+
+// The main window with its map served by a loopback tile server and a scripted geocoder.
+class MapWindowFixture : public ::testing::Test
+{
+protected:
+    // One server for the process: the shared tile loader reads its templates once.
+    static TileServer &tiles()
+    {
+        static TileServer *server = [] {
+            auto *s = new TileServer(QCoreApplication::instance());
+            EXPECT_TRUE(s->start());
+            qputenv("ORVANE_TILES_STANDARD", s->urlTemplate("std").toUtf8());
+            qputenv("ORVANE_TILES_SATELLITE", s->urlTemplate("sat").toUtf8());
+            qputenv("ORVANE_TILES_HYBRID_OVERLAY", s->urlTemplate("lbl").toUtf8());
+            qputenv("ORVANE_TILES_TIMEOUT_MS", "1000");
+            return s;
+        }();
+        return *server;
+    }
+
+    void SetUp() override
+    {
+        tiles();
+        window = Window1::instance();
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(window->mapview, nullptr);
+        if (!window->getcoord) {
+            window->getcoord = std::make_shared<CLGeocoder>();
+        }
+        if (!window->creversegeo) {
+            window->creversegeo = std::make_shared<clreversegeocodercomplete>();
+        }
+        script({});
+        settle();
+        window->removepins();
+        window->canaddpin = false;
+        window->candoreverse = false;
+        setLabels({"", "", "", "", ""});
+        spy = std::make_unique<QSignalSpy>(window->mapview, &MKMapView::regionChanged);
+    }
+
+    void TearDown() override
+    {
+        settle();
+        spy.reset();
+    }
+
+    // Lets animations and queued region reports run out.
+    void settle()
+    {
+        QTRY_VERIFY(!window->mapview->isAnimating());
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(!window->getcoord->isGeocoding());
+    }
+
+    // Answers every request with these placemarks (none: an error), counting the requests.
+    void script(std::vector<CLPlacemark> marks)
+    {
+        asked = 0;
+        window->getcoord->setBackend([this, marks](const CLLocation &at) -> CLGeocoder::Answer {
+            ++asked;
+            lastAsked = at.coordinate();
+            if (marks.empty()) {
+                return CLError{};
+            }
+            return marks;
+        });
+    }
+    void scriptError(bool asError)
+    {
+        if (asError) {
+            script({});
+        } else {
+            window->getcoord->setBackend([this](const CLLocation &) -> CLGeocoder::Answer {
+                ++asked;
+                return std::vector<CLPlacemark>{};
+            });
+        }
+    }
+    void useGazetteer() { window->getcoord->setBackend(nullptr); }
+
+    static QString label(Label *l) { return l->Text(); }
+    void setLabels(const QStringList &texts)
+    {
+        window->gpslatitude()->setText(texts.value(0));
+        window->gpslongitude()->setText(texts.value(1));
+        window->gpsplace()->setText(texts.value(2));
+        window->gpsaddress()->setText(texts.value(3));
+        window->gpscountry()->setText(texts.value(4));
+    }
+    QStringList labels() const
+    {
+        return {label(window->gpslatitude()), label(window->gpslongitude()), label(window->gpsplace()),
+                label(window->gpsaddress()), label(window->gpscountry())};
+    }
+
+    Window1 *window = nullptr;
+    std::unique_ptr<QSignalSpy> spy;
+    int asked = 0;
+    CLLocationCoordinate2D lastAsked;
+};
