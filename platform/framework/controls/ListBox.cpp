@@ -197,6 +197,16 @@ protected:
         QTableView::mousePressEvent(event);
     }
 
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        // A move without a button only tracks the hovered row, which nothing shows.
+        if (event->buttons() == Qt::NoButton) {
+            event->accept();
+            return;
+        }
+        QTableView::mouseMoveEvent(event);
+    }
+
     void keyPressEvent(QKeyEvent *event) override
     {
         if (m_owner && m_owner->KeyDown) {
@@ -208,12 +218,33 @@ protected:
         QTableView::keyPressEvent(event);
     }
 
+    bool event(QEvent *event) override
+    {
+        // Styles mark item views for hover effects when they polish them; the list has none.
+        if (event->type() == QEvent::Polish) {
+            const bool result = QTableView::event(event);
+            setAttribute(Qt::WA_Hover, false);
+            viewport()->setAttribute(Qt::WA_Hover, false);
+            return result;
+        }
+        switch (event->type()) {
+        case QEvent::HoverEnter:
+        case QEvent::HoverMove:
+        case QEvent::HoverLeave:
+            return true;
+        default:
+            return QTableView::event(event);
+        }
+    }
+
     bool viewportEvent(QEvent *event) override
     {
         switch (event->type()) {
         case QEvent::HoverEnter:
         case QEvent::HoverMove:
         case QEvent::HoverLeave:
+        case QEvent::Enter:
+        case QEvent::Leave:
             // Each paint of a row decodes its picture, so hovering must not repaint anything.
             return true;
         default:
@@ -499,13 +530,21 @@ void ListBox::RemoveRow(int row)
     if (row < 0 || row >= RowCount()) {
         return;
     }
-    // The selection moves up with its row when a row above it goes.
+    // The selection moves up with its row when a row above it goes; removing the selected row
+    // leaves no row selected, rather than silently selecting its neighbour.
+    const bool selectedGoes = ListIndex() == row;
     if (m_lastIndex > row) {
         --m_lastIndex;
     }
     {
         const QSignalBlocker quiet(m_view->selectionModel());
         m_model->remove(row);
+        if (selectedGoes) {
+            m_view->selectionModel()->clearSelection();
+        }
+    }
+    if (selectedGoes) {
+        m_view->viewport()->update();
     }
     selectionMayHaveChanged();
 }
