@@ -3,9 +3,11 @@
 #include "mainwindow/Window1.h"
 #include "map/clreversegeocodercomplete.h"
 #include "platform/corelocation/CLGeocoder.h"
+#include "platform/framework/Text.h"
 #include "platform/framework/controls/Label.h"
 #include "platform/mapkit/MKMapView.h"
 #include "platform/mapkit/MapControl.h"
+#include "tests/support/TestBundle.h"
 #include "tests/support/TileServer.h"
 
 #include <gtest/gtest.h>
@@ -35,9 +37,17 @@ protected:
         return *server;
     }
 
+    // The window lives for the whole process, and so does the bundle copy its start-up reads.
+    static TestBundle &bundle()
+    {
+        static TestBundle copy;
+        return copy;
+    }
+
     void SetUp() override
     {
         tiles();
+        ASSERT_TRUE(bundle().isValid());
         window = Window1::instance();
         ASSERT_NE(window, nullptr);
         ASSERT_NE(window->mapview, nullptr);
