@@ -3,6 +3,8 @@
 #include "platform/mapkit/MKMapView.h"
 #include "platform/mapkit/MapRenderer.h"
 
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -131,9 +133,19 @@ TEST_F(MapViewTest, WheelAndZoomControlsZoomWhenEnabled)
     EXPECT_EQ(spy->at(0).at(0).toBool(), true);
     EXPECT_NEAR(map->viewport().zoom, zoom - 0.5, 1e-9);
 
+    // A touchpad pinch that doubles the scale zooms in by one level and reports once it pauses.
+    spy->clear();
+    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, QPointF(230, 121.5),
+                              QPointF(230, 121.5), map->mapToGlobal(QPointF(230, 121.5)), 1.0, QPointF());
+    QCoreApplication::sendEvent(map.get(), &pinch);
+    EXPECT_NEAR(map->viewport().zoom, zoom + 0.5, 1e-9);
+    ASSERT_TRUE(spy->wait(2000));
+    EXPECT_EQ(spy->count(), 1);
+
     map->zoomEnabled = false;
     QCoreApplication::sendEvent(map.get(), &wheel);
-    EXPECT_NEAR(map->viewport().zoom, zoom - 0.5, 1e-9);
+    QCoreApplication::sendEvent(map.get(), &pinch);
+    EXPECT_NEAR(map->viewport().zoom, zoom + 0.5, 1e-9);
 }
 
 TEST_F(MapViewTest, PinTipMarksTheCoordinateAndTheViewHoldsTheAnnotations)
