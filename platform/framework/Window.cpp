@@ -265,11 +265,12 @@ void Window::build()
     CreateControls();
     relayout();
     for (const QPointer<Control> &control : m_controls) {
-        if (control && control->Open) {
-            control->Open();
+        if (control) {
+            Control::raise(control->Open);
         }
     }
-    Event_Open();
+    // An error in the open event is reported; the window still comes up, as built so far.
+    Control::raise(std::function<void()>([this] { Event_Open(); }));
     m_built = true;
     if (m_visibleWhenBuilt) {
         Show();
