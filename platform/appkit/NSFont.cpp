@@ -5,10 +5,12 @@
 
 namespace {
 
+// Designed sizes count in the same unit as the designed geometry (one point is one pixel at
+// scale 1), so they become pixel sizes: text then fits the rectangles it was designed for.
 void applySize(QFont &font, double size)
 {
     if (size > 0) {
-        font.setPointSizeF(size);
+        font.setPixelSize(qMax(1, qRound(size)));
     }
 }
 

@@ -146,14 +146,14 @@ TEST(Fonts, DesignedNamesFallBackToFacesThatExistHere)
 {
     const QFont ui = NSFont::fontWithName("SF Pro", 11, true);
     EXPECT_EQ(ui.family(), QApplication::font().family());
-    EXPECT_DOUBLE_EQ(ui.pointSizeF(), 11);
+    EXPECT_EQ(ui.pixelSize(), 11);
     EXPECT_TRUE(ui.bold());
     EXPECT_DOUBLE_EQ(NSFont::fontWithName("SF Pro", 0).pointSizeF(),
                      QApplication::font().pointSizeF());
 
     const QFont chancery = NSFont::fontWithName("Apple Chancery", 16);
     EXPECT_TRUE(chancery.italic());
-    EXPECT_DOUBLE_EQ(chancery.pointSizeF(), 16);
+    EXPECT_EQ(chancery.pixelSize(), 16);
     if (QFontDatabase::hasFamily("Z003")) {
         EXPECT_TRUE(QFontInfo(chancery).family().startsWith("Z003"));
     }
