@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QImageReader>
+#include <QAbstractNetworkCache>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
@@ -257,6 +258,10 @@ void TileLoader::finish(QNetworkReply *reply, const TileKey &key)
     if (ok) {
         m_failedAt.remove(key);
     } else {
+        // A reply that is no tile must not be served again from the disk cache.
+        if (m_manager && m_manager->cache()) {
+            m_manager->cache()->remove(reply->url());
+        }
         m_failedAt.insert(key, QDateTime::currentMSecsSinceEpoch());
     }
     emit tileFinished(key, ok);

@@ -52,15 +52,25 @@ TEST_F(TileLoaderTest, ServerFaultsEndInAFailedTileWithinTheTimeOut)
     {
         const char *what;
         TileServer::Mode mode;
+        TileKey tile; // each its own, so that no row is answered from another's cached reply
     };
-    for (const Row &r : {Row{"404", TileServer::Mode::NotFound}, Row{"no image", TileServer::Mode::Garbage},
-                         Row{"stall", TileServer::Mode::Stall}}) {
+    for (const Row &r : {Row{"404", TileServer::Mode::NotFound, {TileLayer::Standard, {5, 1, 1}}},
+                         Row{"no image", TileServer::Mode::Garbage, {TileLayer::Standard, {5, 1, 2}}},
+                         Row{"stall", TileServer::Mode::Stall, {TileLayer::Standard, {5, 1, 3}}}}) {
         server.setMode(r.mode);
+        const int before = server.requestCount();
         auto fresh = makeLoader(server.urlTemplate("std"), QString(), QString(), 400);
-        ASSERT_TRUE(waitFor(*fresh, someTile)) << r.what;
-        EXPECT_EQ(fresh->state(someTile), TileLoader::State::Failed) << r.what;
-        EXPECT_EQ(fresh->image(someTile), nullptr) << r.what;
+        ASSERT_TRUE(waitFor(*fresh, r.tile)) << r.what;
+        EXPECT_EQ(server.requestCount(), before + 1) << r.what;
+        EXPECT_EQ(fresh->state(r.tile), TileLoader::State::Failed) << r.what;
+        EXPECT_EQ(fresh->image(r.tile), nullptr) << r.what;
     }
+    // Bytes that were no tile are not kept: once the server mends, the tile is fetched again.
+    server.setMode(TileServer::Mode::Serve);
+    auto mended = makeLoader(server.urlTemplate("std"));
+    const TileKey garbled{TileLayer::Standard, {5, 1, 2}};
+    ASSERT_TRUE(waitFor(*mended, garbled));
+    EXPECT_EQ(mended->state(garbled), TileLoader::State::Ready);
 }
 
 TEST_F(TileLoaderTest, FileTemplatesServeATileFolderAndAMissingFolderFails)
