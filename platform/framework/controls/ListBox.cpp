@@ -582,6 +582,8 @@ void ListBox::setListIndex(int row)
 void ListBox::setFont(const QFont &font)
 {
     m_view->setFont(font);
+    // The font is the rows'; the header keeps the desktop's own.
+    m_view->horizontalHeader()->setFont(fonts::designed(QStringLiteral("SF Pro")));
 }
 
 QFont ListBox::font() const

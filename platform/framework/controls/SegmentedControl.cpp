@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <QWidget>
 
+#include <algorithm>
+
 // Paints the segments and turns a click released on the segment where it began into a press.
 class SegmentedView : public QWidget
 {
@@ -54,7 +56,15 @@ protected:
                 text = colours.color(QPalette::Disabled, QPalette::ButtonText);
             }
             painter.setPen(text);
+            // A title wider than its segment is drawn smaller rather than cut off.
+            QFont titleFont = font();
+            const int room = std::max(1, area.width() - 6);
+            for (int step = 0; step < 8 && QFontMetrics(titleFont).horizontalAdvance(segment.Title) > room; ++step) {
+                titleFont.setPointSizeF(std::max(6.0, titleFont.pointSizeF() - 0.5));
+            }
+            painter.setFont(titleFont);
             painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, segment.Title);
+            painter.setFont(font());
         }
         painter.setClipping(false);
         painter.setPen(colours.color(QPalette::Mid));
