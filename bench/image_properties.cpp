@@ -17,10 +17,10 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-struct Sample
+namespace
 {
+
+struct Sample {
     const char *name;
     QString path;
 };
@@ -63,9 +63,9 @@ bool makeSamples(const QTemporaryDir &dir)
     if (rawfixtures::writeDng(dng)) {
         QProcess tag;
         tag.start(photofixtures::builtExiftool(),
-                  {QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-GPSLatitude#=50.4501"),
-                   QStringLiteral("-GPSLatitudeRef=N"), QStringLiteral("-GPSLongitude#=30.5234"),
-                   QStringLiteral("-GPSLongitudeRef=E"), dng});
+                  {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                   QStringLiteral("-GPSLatitude#=50.4501"), QStringLiteral("-GPSLatitudeRef=N"),
+                   QStringLiteral("-GPSLongitude#=30.5234"), QStringLiteral("-GPSLongitudeRef=E"), dng});
         tag.waitForFinished(60000);
         samples().push_back({"dng_small", dng});
     }

@@ -5,7 +5,8 @@
 #include <QString>
 
 // The exiftool program inside the bundle and the one way the readers run it.
-namespace exiftool {
+namespace exiftool
+{
 
 // The resources folder's "exiftool/exiftool", computed afresh on every call (it may not exist).
 // Throws when there is no resources folder.

@@ -7,7 +7,8 @@
 #include "platform/imageio/CGImageSource.h"
 #include "platform/imageio/ImageProperties.h"
 
-namespace {
+namespace
+{
 
 // One coordinate as coordinate text, or empty text when the value or its reference is missing.
 QString coordinateText(const std::shared_ptr<Dictionary> &gps, const QString &valueKey, const QString &refKey,
@@ -48,8 +49,8 @@ std::shared_ptr<filecoord> Window1::getgpsinfofromfile(const QString &path)
     const auto gps = properties->lookupDictionary(kCGImagePropertyGPSDictionary);
     const auto exif = properties->lookupDictionary(kCGImagePropertyExifDictionary);
 
-    record->latitude = coordinateText(gps, kCGImagePropertyGPSLatitude, kCGImagePropertyGPSLatitudeRef,
-                                      QStringLiteral("S"));
+    record->latitude =
+        coordinateText(gps, kCGImagePropertyGPSLatitude, kCGImagePropertyGPSLatitudeRef, QStringLiteral("S"));
     record->longitude = coordinateText(gps, kCGImagePropertyGPSLongitude, kCGImagePropertyGPSLongitudeRef,
                                        QStringLiteral("W"));
 

@@ -12,7 +12,8 @@
 #include <climits>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 void pauseSeconds(double seconds)
 {
@@ -57,7 +58,8 @@ void exiftoolRoute(filecoord &record, const FolderItem &photo)
             field.clear();
         }
     };
-    query(record.latitude, QStringLiteral("  -api CoordFormat='%+.6f' -exif:GPSLatitude -s -s -s"), false, true);
+    query(record.latitude, QStringLiteral("  -api CoordFormat='%+.6f' -exif:GPSLatitude -s -s -s"), false,
+          true);
     query(record.longitude, QStringLiteral("  -api CoordFormat='%+.6f' -exif:GPSLongitude -s -s -s"), true,
           true);
     query(record.notes, QStringLiteral("  -usercomment -s -s -s"), true, true);
@@ -91,8 +93,10 @@ void imageioRoute(filecoord &record, const FolderItem &photo, const Dictionary &
         const QString longitudeRef = position->text(kCGImagePropertyGPSLongitudeRef);
         const QString latitudeRef = position->text(kCGImagePropertyGPSLatitudeRef);
         // The references are compared as stored, blanks included.
-        const QString longitudePrefix = text::equals(longitudeRef, QStringLiteral("W")) ? QStringLiteral("-") : QString();
-        const QString latitudePrefix = text::equals(latitudeRef, QStringLiteral("S")) ? QStringLiteral("-") : QString();
+        const QString longitudePrefix =
+            text::equals(longitudeRef, QStringLiteral("W")) ? QStringLiteral("-") : QString();
+        const QString latitudePrefix =
+            text::equals(latitudeRef, QStringLiteral("S")) ? QStringLiteral("-") : QString();
         if (!text::isBlank(longitude) && !text::isBlank(latitude)) {
             record.latitude = latitudePrefix + text::fromDouble(text::val(latitude));
             record.longitude = longitudePrefix + text::fromDouble(text::val(longitude));

@@ -1,10 +1,11 @@
-#include "metadata/exiftool.h"
 #include "mainwindow/Window1.h"
+#include "metadata/exiftool.h"
 
 #include "platform/framework/Resources.h"
 #include "platform/framework/Shell.h"
 
-namespace exiftool {
+namespace exiftool
+{
 
 FolderItem program()
 {

@@ -8,7 +8,7 @@
 // carries over into the next (or previous) month or year, a time out of range into the day.
 class Date
 {
-public:
+  public:
     Date(); // now
     explicit Date(const QDateTime &moment);
 
@@ -32,7 +32,7 @@ public:
     QString longDate() const;
     QString longTime() const;
 
-private:
+  private:
     int m_year = 0;
     int m_month = 1;
     int m_day = 1;

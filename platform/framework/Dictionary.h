@@ -11,7 +11,7 @@
 // object).
 class Dictionary
 {
-public:
+  public:
     bool hasKey(const QString &key) const { return m_entries.contains(key); }
     qsizetype count() const { return m_entries.size(); }
     QStringList keys() const { return m_entries.keys(); }
@@ -30,9 +30,8 @@ public:
     // The nested dictionary under key, or none when the key is absent or holds a plain value.
     std::shared_ptr<Dictionary> lookupDictionary(const QString &key) const;
 
-private:
-    struct Entry
-    {
+  private:
+    struct Entry {
         QVariant value;
         std::shared_ptr<Dictionary> dictionary;
     };

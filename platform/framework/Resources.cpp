@@ -7,9 +7,11 @@
 
 #include <mutex>
 
-namespace resources {
+namespace resources
+{
 
-namespace {
+namespace
+{
 
 std::mutex overrideMutex;
 QString &overridePath()

@@ -7,7 +7,8 @@
 // The application's resources folder: <folder of the running program>/../Resources, as in the
 // bundle. Tests point it elsewhere with setResourcesFolderOverride() or ORVANE_RESOURCES_DIR
 // (the function wins over the variable).
-namespace resources {
+namespace resources
+{
 
 // The resources folder; throws IOException when there is none.
 FolderItem resourcesFolder();

@@ -6,7 +6,8 @@
 
 #include <mutex>
 
-namespace {
+namespace
+{
 
 std::mutex observerMutex;
 Shell::Observer &observer()

@@ -7,7 +7,7 @@
 // A child process run through /bin/sh -c. A fresh Shell serves each run.
 class Shell
 {
-public:
+  public:
     enum class Mode {
         RunToCompletion, // execute() returns when the program has ended
         NotWaitedFor,    // execute() starts the program detached and returns at once
@@ -32,7 +32,7 @@ public:
     using Observer = std::function<void(const QString &commandLine, Mode mode)>;
     static Observer setObserver(Observer observer);
 
-private:
+  private:
     Mode m_mode;
     QString m_result;
     int m_exitCode = 0;

@@ -2,9 +2,11 @@
 
 #include <cmath>
 
-namespace text {
+namespace text
+{
 
-namespace {
+namespace
+{
 
 bool isTrimmed(QChar c)
 {

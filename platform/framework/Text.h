@@ -5,7 +5,8 @@
 // The framework's text semantics. Text equality and searching ignore letter case; positions and
 // lengths count characters (UTF-16 code units, as QString does); numbers use '.' as the decimal
 // point whatever the user's locale.
-namespace text {
+namespace text
+{
 
 // Equality ignoring letter case.
 bool equals(const QString &a, const QString &b);

@@ -12,7 +12,7 @@
 // read when asked for.
 class CGImageSource
 {
-public:
+  public:
     // A source for the file; none for a null item.
     static std::shared_ptr<CGImageSource> createWithFile(const FolderItem &file);
     explicit CGImageSource(const QString &path) : m_path(path) {}
@@ -26,6 +26,6 @@ public:
     // read as an image or the index is not 0.
     std::shared_ptr<Dictionary> copyPropertiesAtIndex(int index) const;
 
-private:
+  private:
     QString m_path;
 };

@@ -11,12 +11,14 @@
 #include <QSize>
 
 #include <cmath>
-#include <vector>
 #include <optional>
+#include <vector>
 
-namespace imageproperties {
+namespace imageproperties
+{
 
-namespace {
+namespace
+{
 
 // exiv2 reports damaged files on stderr by default, and HEIC and CR3 need the BMFF reader.
 void setUpExiv2()
@@ -168,7 +170,8 @@ bool readHeicExif(const QString &path, Exiv2::ExifData &exif, QSize &size)
     }
     bool found = false;
     heif_image_handle *handle = nullptr;
-    if (heif_context_read_from_file(context, QFile::encodeName(path).constData(), nullptr).code == heif_error_Ok &&
+    if (heif_context_read_from_file(context, QFile::encodeName(path).constData(), nullptr).code ==
+            heif_error_Ok &&
         heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok) {
         size = QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
         heif_item_id id = 0;

@@ -36,7 +36,8 @@ inline const QString kCGImagePropertyTIFFModel = QStringLiteral("Model");
 inline const QString kCGImagePropertyTIFFDateTime = QStringLiteral("DateTime");
 inline const QString kCGImagePropertyTIFFOrientation = QStringLiteral("Orientation");
 
-namespace imageproperties {
+namespace imageproperties
+{
 
 // The properties of image 0 of the file, read with exiv2 (HEIC and CR3 included); none when no
 // reader can open the file as an image. Never throws.

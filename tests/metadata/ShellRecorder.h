@@ -10,7 +10,7 @@
 // Records every command line run while it lives; the programs still run.
 class ShellRecorder
 {
-public:
+  public:
     ShellRecorder()
     {
         Shell::setObserver([this](const QString &line, Shell::Mode mode) { runs.emplace_back(line, mode); });

@@ -9,10 +9,10 @@
 
 using photofixtures::Photo;
 
-namespace {
-
-struct OrientationCase
+namespace
 {
+
+struct OrientationCase {
     const char *description;
     const char *fileName;
     int orientation; // 0: none written

@@ -14,10 +14,10 @@
 using photofixtures::Gps;
 using photofixtures::Photo;
 
-namespace {
-
-struct DateCase
+namespace
 {
+
+struct DateCase {
     const char *description;
     const char *text;
     QDateTime expected;
@@ -51,12 +51,13 @@ TEST_P(Sqldatetodate, ReadsTheExifLayout)
 
 INSTANTIATE_TEST_SUITE_P(
     ExtendedReader, Sqldatetodate,
-    ::testing::Values(DateCase{"exif layout", "2019:06:01 10:11:12", QDateTime(QDate(2019, 6, 1), QTime(10, 11, 12))},
-                      DateCase{"dashes", "2019-06-01 10:11:12", QDateTime(QDate(2019, 6, 1), QTime(10, 11, 12))},
-                      DateCase{"iso T", "2019-06-01T23:59:58", QDateTime(QDate(2019, 6, 1), QTime(23, 59, 58))},
-                      DateCase{"end of february", "2020:02:29 00:00:00", QDateTime(QDate(2020, 2, 29), QTime(0, 0))},
-                      DateCase{"cut short keeps the rest", "2019:06:01 10:1",
-                               QDateTime(QDate(2019, 6, 1), QTime(10, 1, 0))}),
+    ::testing::Values(
+        DateCase{"exif layout", "2019:06:01 10:11:12", QDateTime(QDate(2019, 6, 1), QTime(10, 11, 12))},
+        DateCase{"dashes", "2019-06-01 10:11:12", QDateTime(QDate(2019, 6, 1), QTime(10, 11, 12))},
+        DateCase{"iso T", "2019-06-01T23:59:58", QDateTime(QDate(2019, 6, 1), QTime(23, 59, 58))},
+        DateCase{"end of february", "2020:02:29 00:00:00", QDateTime(QDate(2020, 2, 29), QTime(0, 0))},
+        DateCase{"cut short keeps the rest", "2019:06:01 10:1",
+                 QDateTime(QDate(2019, 6, 1), QTime(10, 1, 0))}),
     [](const auto &info) { return caseName(info.param.description); });
 
 TEST(ExtendedReader, ImageioRouteFillsEveryField)
@@ -147,7 +148,8 @@ TEST(ExtendedReader, UnreadableFileTakesTheExiftoolRoute)
     const QString start = Window1::getcmdfile(bundle.exiftoolPath()) + u' ' + Window1::getcmdfile(path);
     const QStringList options = {QStringLiteral("  -api CoordFormat='%+.6f' -exif:GPSLatitude -s -s -s"),
                                  QStringLiteral("  -api CoordFormat='%+.6f' -exif:GPSLongitude -s -s -s"),
-                                 QStringLiteral("  -usercomment -s -s -s"), QStringLiteral("  -usercomment -s -s -s"),
+                                 QStringLiteral("  -usercomment -s -s -s"),
+                                 QStringLiteral("  -usercomment -s -s -s"),
                                  QStringLiteral(" -keywords -s -s -s")};
     ASSERT_EQ(recorder.runs.size(), 5u);
     for (int i = 0; i < 5; ++i) {

@@ -18,20 +18,20 @@
 using photofixtures::Gps;
 using photofixtures::Photo;
 
-namespace {
-
-struct GpsCase
+namespace
 {
+
+struct GpsCase {
     const char *description;
     const char *fileName;
     Gps gps;
-    const char *latitude;  // expected text; "" for none
+    const char *latitude; // expected text; "" for none
     const char *longitude;
 };
 
 class ReaderGps : public ::testing::TestWithParam<GpsCase>
 {
-protected:
+  protected:
     TestBundle bundle;
     QTemporaryDir dir;
 };
@@ -63,25 +63,33 @@ TEST_P(ReaderGps, CoordinateTextsFollowValuesAndReferences)
 
 INSTANTIATE_TEST_SUITE_P(
     Reader, ReaderGps,
-    ::testing::Values(
-        GpsCase{"north east", "ne.jpg", Gps{50.5, 30.25, QStringLiteral("N"), QStringLiteral("E")}, "50.5", "30.25"},
-        GpsCase{"south west", "sw.jpg", Gps{50.5, 30.25, QStringLiteral("S"), QStringLiteral("W")}, "-50.5", "-30.25"},
-        GpsCase{"lower case refs", "lc.jpg", Gps{50.5, 30.25, QStringLiteral("s"), QStringLiteral("w")}, "-50.5",
-                "-30.25"},
-        GpsCase{"blanks around refs", "blank.jpg", Gps{50.5, 30.25, QStringLiteral(" s "), QStringLiteral(" w")},
-                "-50.5", "-30.25"},
-        GpsCase{"lower case north", "n.jpg", Gps{1.5, 2.5, QStringLiteral("n"), QStringLiteral("e")}, "1.5", "2.5"},
-        GpsCase{"latitude without ref", "noref.jpg", Gps{50.5, 30.25, std::nullopt, QStringLiteral("E")}, "",
-                "30.25"},
-        GpsCase{"latitude without longitude", "nolon.jpg", Gps{50.5, std::nullopt, QStringLiteral("N"), std::nullopt},
-                "50.5", ""},
-        GpsCase{"six decimals rounded", "round.jpg",
-                Gps{37.77492949, 122.41941549, QStringLiteral("N"), QStringLiteral("W")}, "37.774929", "-122.419415"},
-        GpsCase{"zero is a position", "zero.jpg", Gps{0.0, 0.0, QStringLiteral("N"), QStringLiteral("E")}, "0", "0"},
-        GpsCase{"png", "sw.png", Gps{50.5, 30.25, QStringLiteral("S"), QStringLiteral("W")}, "-50.5", "-30.25"},
-        GpsCase{"tiff with blanks", "blank.tif", Gps{50.5, 30.25, QStringLiteral("S "), QStringLiteral(" W ")},
-                "-50.5", "-30.25"},
-        GpsCase{"heic", "sw.heic", Gps{50.5, 30.25, QStringLiteral("S"), QStringLiteral("W")}, "-50.5", "-30.25"}),
+    ::testing::Values(GpsCase{"north east", "ne.jpg",
+                              Gps{50.5, 30.25, QStringLiteral("N"), QStringLiteral("E")}, "50.5", "30.25"},
+                      GpsCase{"south west", "sw.jpg",
+                              Gps{50.5, 30.25, QStringLiteral("S"), QStringLiteral("W")}, "-50.5", "-30.25"},
+                      GpsCase{"lower case refs", "lc.jpg",
+                              Gps{50.5, 30.25, QStringLiteral("s"), QStringLiteral("w")}, "-50.5", "-30.25"},
+                      GpsCase{"blanks around refs", "blank.jpg",
+                              Gps{50.5, 30.25, QStringLiteral(" s "), QStringLiteral(" w")}, "-50.5",
+                              "-30.25"},
+                      GpsCase{"lower case north", "n.jpg",
+                              Gps{1.5, 2.5, QStringLiteral("n"), QStringLiteral("e")}, "1.5", "2.5"},
+                      GpsCase{"latitude without ref", "noref.jpg",
+                              Gps{50.5, 30.25, std::nullopt, QStringLiteral("E")}, "", "30.25"},
+                      GpsCase{"latitude without longitude", "nolon.jpg",
+                              Gps{50.5, std::nullopt, QStringLiteral("N"), std::nullopt}, "50.5", ""},
+                      GpsCase{"six decimals rounded", "round.jpg",
+                              Gps{37.77492949, 122.41941549, QStringLiteral("N"), QStringLiteral("W")},
+                              "37.774929", "-122.419415"},
+                      GpsCase{"zero is a position", "zero.jpg",
+                              Gps{0.0, 0.0, QStringLiteral("N"), QStringLiteral("E")}, "0", "0"},
+                      GpsCase{"png", "sw.png", Gps{50.5, 30.25, QStringLiteral("S"), QStringLiteral("W")},
+                              "-50.5", "-30.25"},
+                      GpsCase{"tiff with blanks", "blank.tif",
+                              Gps{50.5, 30.25, QStringLiteral("S "), QStringLiteral(" W ")}, "-50.5",
+                              "-30.25"},
+                      GpsCase{"heic", "sw.heic", Gps{50.5, 30.25, QStringLiteral("S"), QStringLiteral("W")},
+                              "-50.5", "-30.25"}),
     [](const auto &info) { return caseName(info.param.description); });
 
 TEST(Reader, NotesAndKeywordsAreKeptUnchanged)
@@ -148,18 +156,18 @@ TEST(Reader, ExiftoolDiagnosticsBecomePartOfTheKeywords)
     file.close();
     QProcess direct;
     direct.setProcessChannelMode(QProcess::MergedChannels);
-    direct.start(bundle.exiftoolPath(), {QStringLiteral("-keywords"), QStringLiteral("-s"), QStringLiteral("-s"),
-                                         QStringLiteral("-s"), path});
+    direct.start(bundle.exiftoolPath(), {QStringLiteral("-keywords"), QStringLiteral("-s"),
+                                         QStringLiteral("-s"), QStringLiteral("-s"), path});
     ASSERT_TRUE(direct.waitForFinished(60000));
     const auto record = Window1::getgpsinfofromfile(path);
     EXPECT_EQ(record->keywords, QString::fromUtf8(direct.readAll()));
     EXPECT_TRUE(record->keywords.contains(QStringLiteral("kept")));
 }
 
-namespace {
-
-struct UnreadableCase
+namespace
 {
+
+struct UnreadableCase {
     const char *description;
     const char *fileName;
     enum { Text, Empty, Folder, Missing } make;
@@ -194,12 +202,13 @@ TEST_P(ReaderUnreadable, FailsWithAnErrorAndRunsNothing)
     EXPECT_TRUE(recorder.runs.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Reader, ReaderUnreadable,
-                         ::testing::Values(UnreadableCase{"text named jpg", "text.jpg", UnreadableCase::Text},
-                                           UnreadableCase{"zero bytes", "zero.jpg", UnreadableCase::Empty},
-                                           UnreadableCase{"folder named jpg", "x.jpg", UnreadableCase::Folder},
-                                           UnreadableCase{"vanished file", "gone.jpg", UnreadableCase::Missing}),
-                         [](const auto &info) { return caseName(info.param.description); });
+INSTANTIATE_TEST_SUITE_P(
+    Reader, ReaderUnreadable,
+    ::testing::Values(UnreadableCase{"text named jpg", "text.jpg", UnreadableCase::Text},
+                      UnreadableCase{"zero bytes", "zero.jpg", UnreadableCase::Empty},
+                      UnreadableCase{"folder named jpg", "x.jpg", UnreadableCase::Folder},
+                      UnreadableCase{"vanished file", "gone.jpg", UnreadableCase::Missing}),
+    [](const auto &info) { return caseName(info.param.description); });
 
 TEST(Reader, NoResourcesFolderIsAnError)
 {

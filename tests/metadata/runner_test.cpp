@@ -13,7 +13,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-namespace {
+namespace
+{
 
 QByteArray printedByShell(const QString &word)
 {
@@ -32,9 +33,15 @@ QString quoted(const QString &path)
 
 TEST(Getcmdfile, EveryNastyPathComesBackWhole)
 {
-    const char *paths[] = {"/tmp/a b/it's.jpg", "/tmp/$(id)`id`$HOME.jpg", "/tmp/a\\b\\'c\".jpg",
-                           "/tmp/x & y; z | w.jpg", "/tmp/line\nbreak\r.jpg", "-rf", "/tmp/Київ ☃ café.heic",
-                           "'", "''\\''"};
+    const char *paths[] = {"/tmp/a b/it's.jpg",
+                           "/tmp/$(id)`id`$HOME.jpg",
+                           "/tmp/a\\b\\'c\".jpg",
+                           "/tmp/x & y; z | w.jpg",
+                           "/tmp/line\nbreak\r.jpg",
+                           "-rf",
+                           "/tmp/Київ ☃ café.heic",
+                           "'",
+                           "''\\''"};
     for (const char *raw : paths) {
         const QString path = QString::fromUtf8(raw);
         EXPECT_EQ(printedByShell(Window1::getcmdfile(path)), path.toUtf8()) << raw;

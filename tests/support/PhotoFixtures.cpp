@@ -9,9 +9,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-namespace photofixtures {
+namespace photofixtures
+{
 
-namespace {
+namespace
+{
 
 bool fail(QString *error, const QString &why)
 {
@@ -57,16 +59,16 @@ bool writePicture(const QString &path, const Photo &photo, QString *error)
             return fail(error, QStringLiteral("cannot write the picture"));
         }
         QString output;
-        if (!runTool(QStringLiteral("heif-enc"), {QStringLiteral("-q"), QStringLiteral("80"),
-                                                   QStringLiteral("-o"), path, png},
+        if (!runTool(QStringLiteral("heif-enc"),
+                     {QStringLiteral("-q"), QStringLiteral("80"), QStringLiteral("-o"), path, png},
                      &output)) {
             return fail(error, QStringLiteral("heif-enc failed: ") + output);
         }
         return true;
     }
-    const char *format = suffix == QLatin1String("png") ? "PNG"
+    const char *format = suffix == QLatin1String("png")                                        ? "PNG"
                          : (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff")) ? "TIFF"
-                                                                                                : "JPEG";
+                                                                                               : "JPEG";
     if (!image.save(path, format, 90)) {
         return fail(error, QStringLiteral("cannot write ") + path);
     }
@@ -113,7 +115,8 @@ bool makePhoto(const QString &path, const Photo &photo, QString *error)
     QStringList tags;
     // References exiftool will not write (longer than one letter) are set with exiv2 afterwards.
     QStringList exiv2Sets;
-    const auto reference = [&](const QString &tag, const QString &exivKey, const std::optional<QString> &ref) {
+    const auto reference = [&](const QString &tag, const QString &exivKey,
+                               const std::optional<QString> &ref) {
         if (!ref) {
             return;
         }

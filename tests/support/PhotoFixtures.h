@@ -10,18 +10,17 @@
 // Photos for tests: a picture drawn with Qt (JPEG, PNG, TIFF; HEIC through heif-enc) given its
 // metadata by the built bundle's exiftool, and by the exiv2 tool for what exiftool refuses to write
 // (GPS references longer than one letter, such as " s "). The format follows the file's ending.
-namespace photofixtures {
-
-struct Gps
+namespace photofixtures
 {
+
+struct Gps {
     std::optional<double> latitude = 0.0;  // unsigned degrees; none: no latitude is written
     std::optional<double> longitude = 0.0; // unsigned degrees; none: no longitude is written
-    std::optional<QString> latitudeRef = QStringLiteral("N");  // none: no reference is written
+    std::optional<QString> latitudeRef = QStringLiteral("N"); // none: no reference is written
     std::optional<QString> longitudeRef = QStringLiteral("E");
 };
 
-struct Photo
-{
+struct Photo {
     QSize size{64, 48};
     QColor colour{200, 40, 40};
     std::optional<Gps> gps;

@@ -8,9 +8,8 @@
 // resources folder is this copy; the built bundle is only ever read.
 class TestBundle
 {
-public:
-    struct Options
-    {
+  public:
+    struct Options {
         bool withExiftool = true;
         bool withHalfMt = true;
     };
@@ -26,7 +25,7 @@ public:
     QString exiftoolPath() const { return m_resources + QStringLiteral("/exiftool/exiftool"); }
     QString halfMtPath() const { return m_resources + QStringLiteral("/half_mt"); }
 
-private:
+  private:
     QTemporaryDir m_root;
     QString m_resources;
     bool m_valid = false;

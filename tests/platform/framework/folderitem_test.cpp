@@ -13,7 +13,8 @@
 #include <cctype>
 #include <random>
 
-namespace {
+namespace
+{
 
 // What /bin/sh makes of `printf %s <word>`: the word must come back as exactly one argument.
 QByteArray printedByShell(const QString &word)
@@ -24,8 +25,7 @@ QByteArray printedByShell(const QString &word)
     return shell.readAllStandardOutput();
 }
 
-struct NastyPath
-{
+struct NastyPath {
     const char *description;
     const char *path;
 };
@@ -46,14 +46,14 @@ INSTANTIATE_TEST_SUITE_P(
     FolderItem, ShellPath,
     ::testing::Values(NastyPath{"plain", "/tmp/photo.jpg"}, NastyPath{"blanks", "/tmp/my photos/a b.jpg"},
                       NastyPath{"single quotes", "/tmp/it's 'here'.jpg"},
-                      NastyPath{"quote at both ends", "'/tmp/x'"}, NastyPath{"double quotes", "/tmp/\"q\".jpg"},
+                      NastyPath{"quote at both ends", "'/tmp/x'"},
+                      NastyPath{"double quotes", "/tmp/\"q\".jpg"},
                       NastyPath{"dollar", "/tmp/$HOME/${PATH}.jpg"}, NastyPath{"backquotes", "/tmp/`id`.jpg"},
                       NastyPath{"command substitution", "/tmp/$(touch /tmp/orvane-pwned).jpg"},
                       NastyPath{"backslashes", "/tmp/a\\b\\\\c\\'.jpg"},
                       NastyPath{"ampersand and semicolon", "/tmp/a & b; rm -rf x | y.jpg"},
-                      NastyPath{"line breaks", "/tmp/one\ntwo\r\nthree.jpg"},
-                      NastyPath{"leading dash", "-n"}, NastyPath{"leading dashes", "--version"},
-                      NastyPath{"tab and glob", "/tmp/\t*?[a].jpg"},
+                      NastyPath{"line breaks", "/tmp/one\ntwo\r\nthree.jpg"}, NastyPath{"leading dash", "-n"},
+                      NastyPath{"leading dashes", "--version"}, NastyPath{"tab and glob", "/tmp/\t*?[a].jpg"},
                       NastyPath{"non-ASCII", "/tmp/Київ/Zürich 東京.jpg"}, NastyPath{"percent", "%s%n%%"},
                       NastyPath{"tilde and hash", "~/#x !x.jpg"}),
     [](const auto &info) {

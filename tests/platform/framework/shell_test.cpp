@@ -9,12 +9,13 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Records every command line while it is installed.
 class Recorder
 {
-public:
+  public:
     Recorder()
     {
         Shell::setObserver([this](const QString &line, Shell::Mode mode) { runs.emplace_back(line, mode); });
@@ -52,7 +53,8 @@ TEST(Shell, NotWaitedForReturnsAtOnceAndTheProgramRuns)
     Shell shell(Shell::Mode::NotWaitedFor);
     // The program waits for a file that only appears after execute() has returned.
     const QString go = dir.filePath(QStringLiteral("go"));
-    shell.execute(QStringLiteral("while [ ! -e '%1' ]; do sleep 0.05; done; echo seen > '%2'").arg(go, marker));
+    shell.execute(
+        QStringLiteral("while [ ! -e '%1' ]; do sleep 0.05; done; echo seen > '%2'").arg(go, marker));
     EXPECT_TRUE(shell.result().isEmpty());
     QFile(go).open(QIODevice::WriteOnly);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 20000);

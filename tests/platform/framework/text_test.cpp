@@ -36,8 +36,7 @@ TEST(Text, MidCutsByPositionAndLength)
     EXPECT_EQ(text::mid(QStringLiteral("2019"), 8, 2), QString());
 }
 
-struct FormatCase
-{
+struct FormatCase {
     const char *description;
     double value;
     const char *expected;
@@ -49,28 +48,30 @@ class CoordinatePattern : public ::testing::TestWithParam<FormatCase>
 
 TEST_P(CoordinatePattern, FormatsWithAtMostSixDecimals)
 {
-    EXPECT_EQ(text::format(GetParam().value, QStringLiteral("####.######")).toStdString(), GetParam().expected);
+    EXPECT_EQ(text::format(GetParam().value, QStringLiteral("####.######")).toStdString(),
+              GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Text, CoordinatePattern,
-    ::testing::Values(FormatCase{"half", 50.5, "50.5"}, FormatCase{"quarter", 30.25, "30.25"},
-                      FormatCase{"whole", 50.0, "50"}, FormatCase{"zero", 0.0, "0"},
-                      FormatCase{"below one", 0.125, "0.125"}, FormatCase{"rounded up", 1.23456789, "1.234568"},
-                      FormatCase{"rounded down", 1.2345641, "1.234564"},
-                      FormatCase{"rounds to whole", 9.9999999, "10"},
-                      FormatCase{"negative", -122.4194156, "-122.419416"},
-                      FormatCase{"tiny negative is zero", -0.0000001, "0"},
-                      FormatCase{"no grouping", 12345.5, "12345.5"}),
-    [](const auto &info) {
-        std::string name = info.param.description;
-        for (char &c : name) {
-            if (!std::isalnum(static_cast<unsigned char>(c))) {
-                c = '_';
-            }
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Text, CoordinatePattern,
+                         ::testing::Values(FormatCase{"half", 50.5, "50.5"},
+                                           FormatCase{"quarter", 30.25, "30.25"},
+                                           FormatCase{"whole", 50.0, "50"}, FormatCase{"zero", 0.0, "0"},
+                                           FormatCase{"below one", 0.125, "0.125"},
+                                           FormatCase{"rounded up", 1.23456789, "1.234568"},
+                                           FormatCase{"rounded down", 1.2345641, "1.234564"},
+                                           FormatCase{"rounds to whole", 9.9999999, "10"},
+                                           FormatCase{"negative", -122.4194156, "-122.419416"},
+                                           FormatCase{"tiny negative is zero", -0.0000001, "0"},
+                                           FormatCase{"no grouping", 12345.5, "12345.5"}),
+                         [](const auto &info) {
+                             std::string name = info.param.description;
+                             for (char &c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) {
+                                     c = '_';
+                                 }
+                             }
+                             return name;
+                         });
 
 TEST(Text, PatternIgnoresTheUsersLocale)
 {

@@ -18,7 +18,8 @@
 using photofixtures::Gps;
 using photofixtures::Photo;
 
-namespace {
+namespace
+{
 
 std::string caseName(const char *description)
 {
@@ -37,15 +38,14 @@ std::shared_ptr<Dictionary> propertiesOf(const QString &path)
     return source ? source->copyPropertiesAtIndex(0) : nullptr;
 }
 
-struct FormatCase
-{
+struct FormatCase {
     const char *description;
     const char *fileName;
 };
 
 class PropertiesByFormat : public ::testing::TestWithParam<FormatCase>
 {
-protected:
+  protected:
     QTemporaryDir dir;
 };
 
@@ -130,10 +130,10 @@ TEST(ImageProperties, RawPhotoGivesItsGps)
     EXPECT_EQ(gps->text(kCGImagePropertyGPSLongitudeRef), QStringLiteral("E"));
 }
 
-namespace {
-
-struct BadFile
+namespace
 {
+
+struct BadFile {
     const char *description;
     const char *fileName;
     QByteArray bytes;
@@ -216,7 +216,8 @@ TEST(ImageProperties, DamagedAndHostileFilesNeverCrash)
     ASSERT_TRUE(photofixtures::writeBytes(dir.filePath(QStringLiteral("corrupt.jpg")), corrupt));
     propertiesOf(dir.filePath(QStringLiteral("corrupt.jpg")));
 
-    for (const auto &[name, bytes] : {std::pair{"huge.jpg", hugeJpegHeader()}, std::pair{"huge.png", hugePngHeader()}}) {
+    for (const auto &[name, bytes] :
+         {std::pair{"huge.jpg", hugeJpegHeader()}, std::pair{"huge.png", hugePngHeader()}}) {
         const QString path = dir.filePath(QString::fromUtf8(name));
         ASSERT_TRUE(photofixtures::writeBytes(path, bytes));
         propertiesOf(path); // reads no pixels, so the claimed size costs nothing
