@@ -17,6 +17,12 @@ struct LinkCase {
     QString place;
 };
 
+// Names the row in failure messages and test lists.
+void PrintTo(const LinkCase &c, std::ostream *os)
+{
+    *os << c.description;
+}
+
 class MapsLink : public ::testing::TestWithParam<LinkCase>
 {
 };

@@ -27,6 +27,12 @@ struct TextCase {
     QString expected;
 };
 
+// Names the row in failure messages and test lists.
+void PrintTo(const TextCase &c, std::ostream *os)
+{
+    *os << c.description;
+}
+
 class ShareText : public ::testing::TestWithParam<TextCase>
 {
 };
@@ -182,6 +188,12 @@ struct TileCase {
     const char *description;
     TileServer::Mode mode;
 };
+
+// Names the row in failure messages and test lists.
+void PrintTo(const TileCase &c, std::ostream *os)
+{
+    *os << c.description;
+}
 
 class ShareMap : public Share, public ::testing::WithParamInterface<TileCase>
 {

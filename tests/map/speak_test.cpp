@@ -14,6 +14,12 @@ struct SpeakCase {
     std::vector<Sentence> expected;
 };
 
+// Names the row in failure messages and test lists.
+void PrintTo(const SpeakCase &c, std::ostream *os)
+{
+    *os << c.description;
+}
+
 class Speak : public MapWindowFixture, public ::testing::WithParamInterface<SpeakCase>
 {
   protected:
