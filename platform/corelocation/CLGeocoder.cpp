@@ -17,7 +17,10 @@ CLGeocoder::Backend &defaultBackend()
 
 } // namespace
 
-CLGeocoder::CLGeocoder() : m_backend(defaultBackend()), m_context(std::make_unique<QObject>()) {}
+CLGeocoder::CLGeocoder() : m_backend(defaultBackend()), m_context(std::make_unique<QObject>())
+{
+    Gazetteer::preload();
+}
 
 CLGeocoder::~CLGeocoder() = default;
 

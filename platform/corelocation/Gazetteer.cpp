@@ -4,6 +4,7 @@
 #include "platform/corelocation/Gazetteer.h"
 
 #include <algorithm>
+#include <future>
 #include <cmath>
 #include <numbers>
 
@@ -40,10 +41,30 @@ std::vector<Gazetteer::Place> loadGeonames()
 
 } // namespace
 
+namespace {
+
+// The list takes a noticeable moment to read, so it is read on a thread of its own as soon as a
+// geocoder exists, and the first answer waits only for what is left of that.
+std::shared_future<const Gazetteer *> &loading()
+{
+    static std::shared_future<const Gazetteer *> future =
+        std::async(std::launch::async, [] {
+            static const Gazetteer gazetteer(loadGeonames());
+            return &gazetteer;
+        }).share();
+    return future;
+}
+
+} // namespace
+
+void Gazetteer::preload()
+{
+    loading();
+}
+
 const Gazetteer &Gazetteer::instance()
 {
-    static const Gazetteer gazetteer(loadGeonames());
-    return gazetteer;
+    return *loading().get();
 }
 
 int Gazetteer::cellOf(double latitude, double longitude)

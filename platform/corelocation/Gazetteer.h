@@ -24,6 +24,8 @@ public:
 
     // The process-wide gazetteer over libgeonames, loaded on first use.
     static const Gazetteer &instance();
+    // Starts reading the library's list in the background, if that has not begun yet.
+    static void preload();
 
     // Builds one over the given places (tests and benchmarks).
     explicit Gazetteer(std::vector<Place> places);
