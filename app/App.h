@@ -9,7 +9,7 @@
 class App : public Application
 {
     Q_OBJECT
-public:
+  public:
     // The one application object that start-up registered.
     static App *instance();
 

@@ -2,7 +2,8 @@
 
 #include <QHash>
 
-namespace {
+namespace
+{
 
 QHash<QString, int> &loads()
 {
@@ -27,18 +28,19 @@ std::shared_ptr<BundlePicture> cached(std::shared_ptr<BundlePicture> &slot, cons
 
 } // namespace
 
-namespace bundlepictures {
+namespace bundlepictures
+{
 int loadCount(const char *name)
 {
     return loads().value(QString::fromLatin1(name));
 }
 } // namespace bundlepictures
 
-#define ORVANE_BUNDLE_PICTURE(name)                                                                \
-    std::shared_ptr<BundlePicture> name()                                                          \
-    {                                                                                              \
-        static std::shared_ptr<BundlePicture> slot;                                                \
-        return cached(slot, #name);                                                                \
+#define ORVANE_BUNDLE_PICTURE(name)                                                                          \
+    std::shared_ptr<BundlePicture> name()                                                                    \
+    {                                                                                                        \
+        static std::shared_ptr<BundlePicture> slot;                                                          \
+        return cached(slot, #name);                                                                          \
     }
 
 ORVANE_BUNDLE_PICTURE(center32)

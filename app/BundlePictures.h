@@ -22,7 +22,8 @@ std::shared_ptr<BundlePicture> speak();
 std::shared_ptr<BundlePicture> thepin();
 std::shared_ptr<BundlePicture> ukraine();
 
-namespace bundlepictures {
+namespace bundlepictures
+{
 // How many times the bundle was read for a picture, so callers can see the cache at work.
 int loadCount(const char *name);
 } // namespace bundlepictures

@@ -18,8 +18,7 @@ QString App::getplistinfo(const QString &key)
     } catch (const IOException &) {
         return updatecheck::kNotFound;
     }
-    return updatecheck::readplistvalue(contents.child(QStringLiteral("Info.plist")).nativePath(),
-                                       key);
+    return updatecheck::readplistvalue(contents.child(QStringLiteral("Info.plist")).nativePath(), key);
 }
 
 bool App::messagedlg(const QString &text)
@@ -41,8 +40,8 @@ void App::CheckforUpdates(bool showmessages)
     const QString text = updatecheck::fetchversiontext(updatecheck::versionfileurl());
     if (text.isEmpty()) {
         if (showmessages) {
-            MessageBox(QStringLiteral(
-                "Our Update Server cannot be reached at the moment. Please try again later"));
+            MessageBox(
+                QStringLiteral("Our Update Server cannot be reached at the moment. Please try again later"));
         }
         return;
     }

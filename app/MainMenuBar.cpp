@@ -25,8 +25,7 @@ MainMenuBar::MainMenuBar()
 void MainMenuBar::Untitled0()
 {
     steptrace::step(QStringLiteral("MainMenuBar.Untitled0"));
-    struct Entry
-    {
+    struct Entry {
         const char *menu;
         const char *name;
         MenuItem::Kind kind;

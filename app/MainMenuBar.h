@@ -10,13 +10,13 @@
 class MainMenuBar : public MenuBar
 {
     Q_OBJECT
-public:
+  public:
     // The single instance, built on the first call.
     static MainMenuBar *instance();
 
     void Untitled0();
 
-private:
+  private:
     MainMenuBar();
 };
 

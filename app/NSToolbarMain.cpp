@@ -8,10 +8,10 @@
 
 #include <functional>
 
-namespace {
-
-struct ToolbarButton
+namespace
 {
+
+struct ToolbarButton {
     const char *identifier;
     std::function<std::shared_ptr<NSButton>()> make;
     const char *label;
@@ -30,13 +30,12 @@ template <typename Button> std::shared_ptr<NSButton> makeButton()
 
 // The four buttons, in the order the factory compares their identifiers.
 const ToolbarButton kButtons[] = {
-    {"loadfiles", makeButton<NSToolbarLoadFiles>, "Load Files", "Load Files", wloadfiles,
-     bloadfiles, 20},
-    {"loadfolders", makeButton<NSToolbarLoadFolders>, "Load Folders", "Load Folders",
-     wloadfolders, bloadfolders, 20},
+    {"loadfiles", makeButton<NSToolbarLoadFiles>, "Load Files", "Load Files", wloadfiles, bloadfiles, 20},
+    {"loadfolders", makeButton<NSToolbarLoadFolders>, "Load Folders", "Load Folders", wloadfolders,
+     bloadfolders, 20},
     {"clearlist", makeButton<NSToolbarClearList>, "Clear List", "Clear List", wblank, bblank, 20},
-    {"standwithukraine", makeButton<NSToolbarUkraine>, "#StandWIthUkraine", "#StandWithUkraine",
-     ukraine, ukraine, 32},
+    {"standwithukraine", makeButton<NSToolbarUkraine>, "#StandWIthUkraine", "#StandWithUkraine", ukraine,
+     ukraine, 32},
 };
 
 void frameButton(NSButton &button, double height)
@@ -53,20 +52,17 @@ void NSToolbarMain::Constructor()
     allowsUserCustomization = false;
     displayMode = NSToolbarDisplayModeIconAndLabel;
     sizeMode = NSToolbarSizeModeRegular;
-    const QStringList identifiers = {QStringLiteral("loadfiles"),
-                                     QStringLiteral("loadfolders"),
-                                     NSToolbarSpaceItemIdentifier,
-                                     QStringLiteral("clearlist"),
-                                     NSToolbarFlexibleSpaceItemIdentifier,
-                                     QStringLiteral("standwithukraine")};
+    const QStringList identifiers = {
+        QStringLiteral("loadfiles"),          QStringLiteral("loadfolders"),
+        NSToolbarSpaceItemIdentifier,         QStringLiteral("clearlist"),
+        NSToolbarFlexibleSpaceItemIdentifier, QStringLiteral("standwithukraine")};
     for (const QString &identifier : identifiers) {
         AllowEdit.append(identifier);
         ItemIdentifiers.append(identifier);
     }
 }
 
-std::shared_ptr<NSToolbarItem> NSToolbarMain::Event_itemForItemIdentifier(const QString &identifier,
-                                                                          bool)
+std::shared_ptr<NSToolbarItem> NSToolbarMain::Event_itemForItemIdentifier(const QString &identifier, bool)
 {
     const ToolbarButton *match = nullptr;
     for (const ToolbarButton &button : kButtons) {

@@ -13,7 +13,7 @@
 // space and the solidarity button, shown with icon and label and not customisable.
 class NSToolbarMain : public NSToolbar
 {
-public:
+  public:
     QStringList AllowEdit;
     QStringList ItemIdentifiers;
     // Every item the factory made, each followed by its button, so they live with the toolbar.
@@ -31,28 +31,28 @@ public:
 
 class NSToolbarLoadFiles : public NSButton
 {
-public:
+  public:
     void Constructor();
     void Event_Action() override;
 };
 
 class NSToolbarLoadFolders : public NSButton
 {
-public:
+  public:
     void Constructor();
     void Event_Action() override;
 };
 
 class NSToolbarClearList : public NSButton
 {
-public:
+  public:
     void Constructor();
     void Event_Action() override;
 };
 
 class NSToolbarUkraine : public NSButton
 {
-public:
+  public:
     void Constructor();
     void Event_Action() override;
 };

@@ -17,7 +17,8 @@
 #include <QMouseEvent>
 #include <QUrl>
 
-namespace {
+namespace
+{
 
 const char *const kFormats =
     "Supports JPEG. HEIC and the following RAW Formats - Adobe RAW (DNG), Canon RAW (CR2 & CR3), "
@@ -75,8 +76,7 @@ void aboutwindow::_CreateControls0()
     picture->Open = [this, picture] { aboutpicture_Open(picture); };
     AddControl(picture);
 
-    struct Design
-    {
+    struct Design {
         const char *name;
         QRect rect;
         QString text;
@@ -88,7 +88,13 @@ void aboutwindow::_CreateControls0()
     const QString contact = QStringLiteral("Support Email\r") + supportemail();
     const Design labels[] = {
         {"version", {198, 256, 114, 20}, QStringLiteral("version"), "SF Pro", 0, true, false},
-        {"copyright", {0, 408, 310, 21}, QStringLiteral("\u00a9 <year> The Orvane Developers"), "SF Pro", 11, true, false},
+        {"copyright",
+         {0, 408, 310, 21},
+         QStringLiteral("\u00a9 <year> The Orvane Developers"),
+         "SF Pro",
+         11,
+         true,
+         false},
         {"contactinfo", {0, 377, 310, 37}, contact, "SF Pro", 10, true, true},
         {"version1", {0, 248, 223, 33}, QStringLiteral("Orvane"), "Apple Chancery", 16, true, false},
         {"Label1", {10, 290, 300, 79}, QString::fromUtf8(kFormats), "SF Pro", 9, false, true},

@@ -11,7 +11,7 @@ class Label;
 class aboutwindow : public Window
 {
     Q_OBJECT
-public:
+  public:
     // The open about window, or a new one.
     static aboutwindow *instance();
 
@@ -27,14 +27,14 @@ public:
     bool contactinfo_MouseDown(Label *label, int x, int y);
     bool Event_MouseDown(int x, int y);
 
-protected:
+  protected:
     void Layout() override;
     void CreateControls() override;
     void _CreateControls0();
     void Event_Open() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+  private:
     aboutwindow();
 };
 

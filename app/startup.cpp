@@ -11,13 +11,13 @@
 #include <cstdio>
 #include <exception>
 
-namespace startup {
+namespace startup
+{
 
 void prepareRuntime()
 {
     // Qt scales for high-resolution screens itself; fractional factors keep sizes exact.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 }
 
 int _Main()
@@ -77,8 +77,7 @@ void _NewAppInstance()
 void _ApplicationAddMenuHandlers()
 {
     App *app = App::instance();
-    const struct
-    {
+    const struct {
         const char *name;
         bool (App::*handler)();
     } handlers[] = {

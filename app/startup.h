@@ -3,7 +3,8 @@
 // The start-up steps, each called once, in this order: _EarlyStartup (high resolution, dark
 // appearance, _InitFileTypes, _NewAppInstance, _ApplicationAddMenuHandlers), then _LateStartup
 // (_MakeDefaultView), then the event loop. Every step writes its name to the step trace.
-namespace startup {
+namespace startup
+{
 
 // Before the runtime exists: what must be set before the Qt application object is made.
 void prepareRuntime();

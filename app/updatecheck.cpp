@@ -7,7 +7,8 @@
 #include <QStringDecoder>
 #include <QTextStream>
 
-namespace updatecheck {
+namespace updatecheck
+{
 
 QString readplistvalue(const QString &plistPath, const QString &key)
 {

@@ -4,7 +4,8 @@
 
 // The pieces of the update check that need no window: reading the bundle's Info.plist, cutting
 // and comparing versions, and fetching the server's version text.
-namespace updatecheck {
+namespace updatecheck
+{
 
 // What getplistinfo gives when the value cannot be had.
 inline const QString kNotFound = QStringLiteral("Not Found");

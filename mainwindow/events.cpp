@@ -12,7 +12,8 @@
 #include "platform/framework/controls/PushButton.h"
 #include "platform/framework/services/ShowURL.h"
 
-namespace {
+namespace
+{
 
 // A new toolbar each time, so its pictures follow the appearance in force now.
 void installtoolbar(Window1 &window)
@@ -79,8 +80,8 @@ void Window1::Event_Resized()
 
 void Window1::BevelButton2_Open(PushButton *button)
 {
-    button->setCaption(QStringLiteral(
-        "To Edit the Coordinates and Notes, Check out our Plumeris App on our website"));
+    button->setCaption(
+        QStringLiteral("To Edit the Coordinates and Notes, Check out our Plumeris App on our website"));
 }
 
 void Window1::BevelButton2_Action(PushButton *)

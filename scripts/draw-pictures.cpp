@@ -13,7 +13,8 @@
 #include <cstdio>
 #include <functional>
 
-namespace {
+namespace
+{
 
 const QColor kLight(0x1d, 0x1d, 0x1f); // strokes for the light appearance
 const QColor kDark(0xf5, 0xf5, 0xf7);  // strokes for the dark appearance
@@ -23,8 +24,7 @@ const QColor kRed(0xe0, 0x3a, 0x3e);
 
 using Drawing = std::function<void(QPainter &, const QColor &)>;
 
-bool save(const QString &folder, const QString &name, QSize size, const QColor &ink,
-          const Drawing &draw)
+bool save(const QString &folder, const QString &name, QSize size, const QColor &ink, const Drawing &draw)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -62,8 +62,8 @@ void loadFiles(QPainter &p, const QColor &ink)
     sheet.closeSubpath();
     p.drawPath(sheet);
     p.drawPolyline(QPolygonF({QPointF(11.5, 2), QPointF(11.5, 6.5), QPointF(16, 6.5)}));
-    p.drawPolyline(QPolygonF({QPointF(6.5, 15), QPointF(9, 11.5), QPointF(11, 13.5),
-                              QPointF(12, 12.5), QPointF(13.5, 15)}));
+    p.drawPolyline(QPolygonF(
+        {QPointF(6.5, 15), QPointF(9, 11.5), QPointF(11, 13.5), QPointF(12, 12.5), QPointF(13.5, 15)}));
     p.setPen(Qt::NoPen);
     p.setBrush(ink);
     p.drawEllipse(QPointF(8, 8.5), 1.1, 1.1);
@@ -116,8 +116,8 @@ void speak(QPainter &p, const QColor &ink)
 {
     p.setPen(stroke(ink));
     p.setBrush(ink);
-    p.drawPolygon(QPolygonF({QPointF(2.5, 7.5), QPointF(5.5, 7.5), QPointF(9.5, 4),
-                             QPointF(9.5, 16), QPointF(5.5, 12.5), QPointF(2.5, 12.5)}));
+    p.drawPolygon(QPolygonF({QPointF(2.5, 7.5), QPointF(5.5, 7.5), QPointF(9.5, 4), QPointF(9.5, 16),
+                             QPointF(5.5, 12.5), QPointF(2.5, 12.5)}));
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(8, 6.5, 7, 7), -50 * 16, 100 * 16);
     p.drawArc(QRectF(6.5, 3.5, 12, 13), -50 * 16, 100 * 16);
@@ -194,8 +194,8 @@ void product(QPainter &p, const QColor &)
     p.drawPolygon(QPolygonF({QPointF(1, 19), QPointF(1, 13), QPointF(6, 9), QPointF(10, 12.5),
                              QPointF(13, 10.5), QPointF(19, 14.5), QPointF(19, 19)}));
     p.setBrush(QColor(0x23, 0x6e, 0x45));
-    p.drawPolygon(QPolygonF({QPointF(1, 19), QPointF(1, 16), QPointF(8, 14), QPointF(19, 16.5),
-                             QPointF(19, 19)}));
+    p.drawPolygon(
+        QPolygonF({QPointF(1, 19), QPointF(1, 16), QPointF(8, 14), QPointF(19, 16.5), QPointF(19, 19)}));
     p.setClipping(false);
     p.save();
     p.translate(6.2, 3.2);
@@ -221,11 +221,11 @@ int main(int argc, char **argv)
     ok &= save(folder, "bloadfolders", icon, kLight, loadFolders);
     ok &= save(folder, "wblank", icon, kDark, clearList);
     ok &= save(folder, "bblank", icon, kLight, clearList);
-    ok &= save(folder, "ukraine", QSize(64, 64), kLight, flag);     // 32 x 32 points
-    ok &= save(folder, "share", QSize(32, 32), kTemplate, share);   // 16 x 16 template
-    ok &= save(folder, "speak", QSize(32, 32), kTemplate, speak);   // 16 x 16 template
-    ok &= save(folder, "center32", QSize(64, 64), kTemplate, centre); // 32 x 32 points
-    ok &= save(folder, "thepin", QSize(64, 64), kLight, pin);       // 32 x 32, tip at bottom centre
+    ok &= save(folder, "ukraine", QSize(64, 64), kLight, flag);        // 32 x 32 points
+    ok &= save(folder, "share", QSize(32, 32), kTemplate, share);      // 16 x 16 template
+    ok &= save(folder, "speak", QSize(32, 32), kTemplate, speak);      // 16 x 16 template
+    ok &= save(folder, "center32", QSize(64, 64), kTemplate, centre);  // 32 x 32 points
+    ok &= save(folder, "thepin", QSize(64, 64), kLight, pin);          // 32 x 32, tip at bottom centre
     ok &= save(folder, "Orvane256", QSize(512, 512), kLight, product); // 256 x 256 points
     return ok ? 0 : 1;
 }

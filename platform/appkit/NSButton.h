@@ -13,7 +13,7 @@ class QAbstractButton;
 // handle the click in Event_Action.
 class NSButton : public NSObject
 {
-public:
+  public:
     // AppKit's bezel style numbers that the application uses.
     static constexpr int NSBezelStyleRounded = 1;
     static constexpr int NSBezelStyleTexturedRounded = 11;
@@ -35,7 +35,7 @@ public:
     // Puts a picture on a push button's Qt button, as its native button's image would show.
     static void setImageOn(QAbstractButton *button, const NSImage &image);
 
-private:
+  private:
     QRectF m_frame;
     int m_bezelStyle = NSBezelStyleRounded;
     std::shared_ptr<NSImage> m_image;

@@ -3,7 +3,8 @@
 #include <QApplication>
 #include <QFontDatabase>
 
-namespace {
+namespace
+{
 
 // Designed sizes count in the same unit as the designed geometry (one point is one pixel at
 // scale 1), so they become pixel sizes: text then fits the rectangles it was designed for.
@@ -16,8 +17,8 @@ void applySize(QFont &font, double size)
 
 QFont chancery()
 {
-    for (const QString &family : {QStringLiteral("Z003"), QStringLiteral("URW Chancery L"),
-                                  QStringLiteral("TeX Gyre Chorus")}) {
+    for (const QString &family :
+         {QStringLiteral("Z003"), QStringLiteral("URW Chancery L"), QStringLiteral("TeX Gyre Chorus")}) {
         if (QFontDatabase::hasFamily(family)) {
             QFont font(family);
             font.setItalic(true);

@@ -8,7 +8,7 @@
 // points, one pixel each at scale 1; a size of 0 means the platform's default size.
 class NSFont
 {
-public:
+  public:
     static QFont fontWithName(const QString &name, double size, bool bold = false);
     static QFont systemFont(double size, bool bold = false);
 };

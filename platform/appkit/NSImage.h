@@ -10,7 +10,7 @@
 // picture is drawn, so a picture drawn at twice its size stays sharp on high-resolution screens.
 class NSImage : public NSObject
 {
-public:
+  public:
     NSImage() = default;
     explicit NSImage(const QImage &pixels);
 
@@ -28,7 +28,7 @@ public:
     QIcon icon(const QColor &templateColour) const;
     QIcon icon() const;
 
-private:
+  private:
     QImage m_pixels;
     QSizeF m_size;
     bool m_isTemplate = false;

@@ -7,7 +7,7 @@ class ImageWell;
 // down, 1 each axis on its own, 2 none, 3 proportionally up or down).
 class NSImageView
 {
-public:
+  public:
     enum { NSImageFrameNone = 0 };
     enum { NSImageScaleAxesIndependently = 1 };
 
@@ -18,6 +18,6 @@ public:
     int imageScaling() const;
     void setImageScaling(int scaling);
 
-private:
+  private:
     ImageWell *m_well;
 };

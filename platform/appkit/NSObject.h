@@ -3,6 +3,6 @@
 // The common base of the AppKit stand-ins, so that one array can hold items and their views.
 class NSObject
 {
-public:
+  public:
     virtual ~NSObject() = default;
 };

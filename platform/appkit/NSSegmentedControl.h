@@ -8,7 +8,7 @@
 // enabled state.
 class NSSegmentedControl : public NSObject
 {
-public:
+  public:
     explicit NSSegmentedControl(int segmentCount = 1) : m_enabled(segmentCount, true) {}
 
     int segmentCount() const { return int(m_enabled.size()); }
@@ -23,6 +23,6 @@ public:
         }
     }
 
-private:
+  private:
     QList<bool> m_enabled;
 };

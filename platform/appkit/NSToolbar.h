@@ -10,18 +10,20 @@
 
 // AppKit's identifiers of the space items, which the toolbar supplies itself.
 inline const QString NSToolbarSpaceItemIdentifier = QStringLiteral("NSToolbarSpaceItem");
-inline const QString NSToolbarFlexibleSpaceItemIdentifier =
-    QStringLiteral("NSToolbarFlexibleSpaceItem");
+inline const QString NSToolbarFlexibleSpaceItemIdentifier = QStringLiteral("NSToolbarFlexibleSpaceItem");
 
 // A window toolbar whose delegate questions arrive at the object itself as events: which
 // identifiers it allows and shows, and the item for an identifier. NSWindow::setToolbar asks them.
 class NSToolbar : public NSObject
 {
-public:
-    enum DisplayMode { NSToolbarDisplayModeDefault = 0, NSToolbarDisplayModeIconAndLabel = 1,
-                       NSToolbarDisplayModeIconOnly = 2, NSToolbarDisplayModeLabelOnly = 3 };
-    enum SizeMode { NSToolbarSizeModeDefault = 0, NSToolbarSizeModeRegular = 1,
-                    NSToolbarSizeModeSmall = 2 };
+  public:
+    enum DisplayMode {
+        NSToolbarDisplayModeDefault = 0,
+        NSToolbarDisplayModeIconAndLabel = 1,
+        NSToolbarDisplayModeIconOnly = 2,
+        NSToolbarDisplayModeLabelOnly = 3
+    };
+    enum SizeMode { NSToolbarSizeModeDefault = 0, NSToolbarSizeModeRegular = 1, NSToolbarSizeModeSmall = 2 };
 
     NSToolbar() = default;
     explicit NSToolbar(const QString &identifier) : m_identifier(identifier) {}
@@ -38,11 +40,11 @@ public:
     virtual QStringList &Event_toolbarAllowedItemIdentifiers();
     virtual QStringList &Event_toolbarDefaultItemIdentifiers();
 
-protected:
+  protected:
     // Re-creates the binding with an identifier, as a subclass's constructor does first.
     void initWithIdentifier(const QString &identifier) { m_identifier = identifier; }
 
-private:
+  private:
     QString m_identifier;
     QStringList m_none;
 };

@@ -11,7 +11,7 @@
 // One item of a toolbar: an identifier, its texts, the button that is its view, and its picture.
 class NSToolbarItem : public NSObject
 {
-public:
+  public:
     explicit NSToolbarItem(const QString &identifier) : m_identifier(identifier) {}
 
     const QString &itemIdentifier() const { return m_identifier; }
@@ -22,6 +22,6 @@ public:
     std::shared_ptr<NSButton> view;
     std::shared_ptr<NSImage> image;
 
-private:
+  private:
     QString m_identifier;
 };

@@ -8,7 +8,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 const char *const kViewName = "NSToolbarView";
 
@@ -16,7 +17,7 @@ const char *const kViewName = "NSToolbarView";
 // their views live as long as they are shown.
 class ToolbarView : public QToolBar
 {
-public:
+  public:
     ToolbarView(std::shared_ptr<NSToolbar> toolbar, QWidget *parent)
         : QToolBar(parent), m_toolbar(std::move(toolbar))
     {
@@ -26,15 +27,14 @@ public:
     // The toolbar keeps the items it shows, as AppKit's does.
     void keep(std::shared_ptr<NSToolbarItem> item) { m_items.push_back(std::move(item)); }
 
-private:
+  private:
     std::shared_ptr<NSToolbar> m_toolbar;
     std::vector<std::shared_ptr<NSToolbarItem>> m_items;
 };
 
 ToolbarView *findView(QMainWindow *window)
 {
-    return window ? window->findChild<ToolbarView *>(kViewName, Qt::FindDirectChildrenOnly)
-                  : nullptr;
+    return window ? window->findChild<ToolbarView *>(kViewName, Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 QWidget *makeGap(QWidget *parent, bool flexible)
@@ -48,8 +48,7 @@ QWidget *makeGap(QWidget *parent, bool flexible)
     return gap;
 }
 
-QToolButton *makeButton(const std::shared_ptr<NSToolbarItem> &item, int displayMode,
-                        QWidget *parent)
+QToolButton *makeButton(const std::shared_ptr<NSToolbarItem> &item, int displayMode, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(item->itemIdentifier());

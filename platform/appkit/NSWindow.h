@@ -13,7 +13,7 @@ class QWidget;
 // The native-window side of a framework window: its toolbar and its transparency.
 class NSWindow
 {
-public:
+  public:
     explicit NSWindow(QMainWindow *window) : m_window(window) {}
 
     // The native window of a framework window's Qt window, or of the window that holds a widget.
@@ -38,6 +38,6 @@ public:
     int setTransparency(int value);
     int transparency() const;
 
-private:
+  private:
     QMainWindow *m_window; // a short-lived view of a window that outlives it
 };

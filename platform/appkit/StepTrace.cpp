@@ -1,8 +1,10 @@
 #include "platform/appkit/StepTrace.h"
 
-namespace steptrace {
+namespace steptrace
+{
 
-namespace {
+namespace
+{
 Recorder *g_recorder = nullptr;
 }
 

@@ -5,7 +5,8 @@
 
 // A record of the steps that start-up and the window events take, in their order. Nothing is
 // recorded unless a recorder is installed, so production runs pay one test of a pointer per step.
-namespace steptrace {
+namespace steptrace
+{
 
 // Records a step when a recorder is installed.
 void step(const QString &name);
@@ -13,7 +14,7 @@ void step(const QString &name);
 // Installs a recorder for the life of the object; steps are appended to steps().
 class Recorder
 {
-public:
+  public:
     Recorder();
     ~Recorder();
     Recorder(const Recorder &) = delete;
@@ -23,7 +24,7 @@ public:
     void clear() { m_steps.clear(); }
     void append(const QString &name) { m_steps << name; }
 
-private:
+  private:
     QStringList m_steps;
     Recorder *m_previous = nullptr;
 };

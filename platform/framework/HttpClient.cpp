@@ -7,10 +7,10 @@
 #include <memory>
 #include <mutex>
 
-namespace {
-
-struct Sink
+namespace
 {
+
+struct Sink {
     QByteArray *body;
     qsizetype cap;
     bool overflow = false;

@@ -8,9 +8,8 @@
 // server cannot freeze the window, and the body is read only up to a small cap.
 class HttpClient
 {
-public:
-    struct Result
-    {
+  public:
+    struct Result {
         bool transferOk = false; // the transfer completed without a transport error
         long httpStatus = 0;     // 0 when no reply was received
         QByteArray body;         // what was received, at most maxBodyBytes
@@ -37,7 +36,7 @@ public:
     // Performs the GET to completion. A body larger than the cap ends the transfer with an error.
     Result get() const;
 
-private:
+  private:
     QString m_url;
     long m_timeoutMs = 10000;
     qsizetype m_maxBodyBytes = 64 * 1024;

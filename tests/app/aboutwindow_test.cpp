@@ -13,11 +13,12 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 class AboutWindow : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         setenv("ORVANE_UPDATE_SERVER", "https://www.maker.example", 1);

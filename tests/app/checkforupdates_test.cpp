@@ -13,21 +13,20 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
-const char *const kUnreachable =
-    "Our Update Server cannot be reached at the moment. Please try again later";
+const char *const kUnreachable = "Our Update Server cannot be reached at the moment. Please try again later";
 const char *const kUpToDate = "You are currently up to date";
 
-struct UpdateCase
-{
+struct UpdateCase {
     const char *description;
     const char *plistVersion; // nullptr: no Info.plist in the bundle
     HttpsServer::Reply reply;
     bool showmessages;
-    int answer; // 0 Yes, 1 No
-    const char *message;  // the message box, or nullptr
-    const char *offered;  // the version put in the question, or nullptr
+    int answer;          // 0 Yes, 1 No
+    const char *message; // the message box, or nullptr
+    const char *offered; // the version put in the question, or nullptr
     bool opensInstaller;
 };
 
@@ -39,7 +38,7 @@ void PrintTo(const UpdateCase &c, std::ostream *os)
 // A bundle whose Contents folder holds an Info.plist, a loopback server, and scripted services.
 class UpdateCheck : public ::testing::TestWithParam<UpdateCase>
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start()) << server.error().toStdString();
@@ -100,7 +99,8 @@ TEST_P(UpdateCheck, ShowsWhatTheTableSays)
         ASSERT_EQ(dialogs.shown.size(), 1u);
         const MessageDialog &question = dialogs.shown.front();
         EXPECT_EQ(question.Message, QString("There is an Updated Version %1 available. Do You Want "
-                                            "to Download It Now ?").arg(c.offered));
+                                            "to Download It Now ?")
+                                        .arg(c.offered));
         EXPECT_EQ(question.IconKind, MessageDialog::Icon::Question);
         EXPECT_EQ(question.ActionButton.Caption, "Yes");
         EXPECT_EQ(question.CancelButton.Caption, "No");
@@ -108,29 +108,60 @@ TEST_P(UpdateCheck, ShowsWhatTheTableSays)
     } else {
         EXPECT_TRUE(dialogs.shown.empty());
     }
-    EXPECT_EQ(urls.opened, c.opensInstaller ? QStringList({server.baseUrl() + "/download/orvane.dmg"})
-                                            : QStringList());
+    EXPECT_EQ(urls.opened,
+              c.opensInstaller ? QStringList({server.baseUrl() + "/download/orvane.dmg"}) : QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UpdateCheck,
     ::testing::Values(
-        UpdateCase{"current with a line break, loud", "2.1.3", {200, "2.1.3\n"}, true, 1, kUpToDate, nullptr, false},
+        UpdateCase{
+            "current with a line break, loud", "2.1.3", {200, "2.1.3\n"}, true, 1, kUpToDate, nullptr, false},
         UpdateCase{"current, quiet", "2.1.3", {200, "2.1.3\n"}, false, 1, nullptr, nullptr, false},
         UpdateCase{"newer, quiet, No", "2.1.3", {200, "2.1.4"}, false, 1, nullptr, "2.1.4", false},
         UpdateCase{"newer, loud, Yes", "2.1.3", {200, " 2.1.4\r\n"}, true, 0, nullptr, "2.1.4", true},
         UpdateCase{"2.1.10 sorts before 2.1.3", "2.1.3", {200, "2.1.10"}, true, 0, kUpToDate, nullptr, false},
         UpdateCase{"3.0 is offered, quiet, Yes", "2.1.3", {200, "3.0"}, false, 0, nullptr, "3.0", true},
         UpdateCase{"older, loud", "2.1.3", {200, "2.1.2"}, true, 0, kUpToDate, nullptr, false},
-        UpdateCase{"local 2.1.3.0 is cut to 2.1.3", "2.1.3.0", {200, "2.1.3"}, true, 0, kUpToDate, nullptr, false},
-        UpdateCase{"local 2.1.3.7 against 2.1.3.1", "2.1.3.7", {200, "2.1.3.1"}, false, 1, nullptr, "2.1.3.1", false},
-        UpdateCase{"no Info.plist: Not Found sorts after digits", nullptr, {200, "2.1.4"}, true, 0, kUpToDate, nullptr, false},
+        UpdateCase{
+            "local 2.1.3.0 is cut to 2.1.3", "2.1.3.0", {200, "2.1.3"}, true, 0, kUpToDate, nullptr, false},
+        UpdateCase{"local 2.1.3.7 against 2.1.3.1",
+                   "2.1.3.7",
+                   {200, "2.1.3.1"},
+                   false,
+                   1,
+                   nullptr,
+                   "2.1.3.1",
+                   false},
+        UpdateCase{"no Info.plist: Not Found sorts after digits",
+                   nullptr,
+                   {200, "2.1.4"},
+                   true,
+                   0,
+                   kUpToDate,
+                   nullptr,
+                   false},
         UpdateCase{"empty body, loud", "2.1.3", {200, ""}, true, 0, kUnreachable, nullptr, false},
         UpdateCase{"blank body, quiet", "2.1.3", {200, " \n"}, false, 0, nullptr, nullptr, false},
-        UpdateCase{"404 with a version-like body, loud", "2.1.3", {404, "9.9"}, true, 0, kUnreachable, nullptr, false},
-        UpdateCase{"500 error page, quiet", "2.1.3", {500, "<html>Error</html>"}, false, 0, nullptr, nullptr, false},
+        UpdateCase{"404 with a version-like body, loud",
+                   "2.1.3",
+                   {404, "9.9"},
+                   true,
+                   0,
+                   kUnreachable,
+                   nullptr,
+                   false},
+        UpdateCase{
+            "500 error page, quiet", "2.1.3", {500, "<html>Error</html>"}, false, 0, nullptr, nullptr, false},
         UpdateCase{"stalled server, loud", "2.1.3", {200, "", true}, true, 0, kUnreachable, nullptr, false},
-        UpdateCase{"a megabyte body, loud", "2.1.3", {200, QByteArray(1 << 20, '9')}, true, 0, kUnreachable, nullptr, false},
+        UpdateCase{"a megabyte body, loud",
+                   "2.1.3",
+                   {200, QByteArray(1 << 20, '9')},
+                   true,
+                   0,
+                   kUnreachable,
+                   nullptr,
+                   false},
         UpdateCase{"not UTF-8, loud", "2.1.3", {200, "9.\xff\xfe"}, true, 0, kUnreachable, nullptr, false}));
 
 TEST_F(UpdateCheck, GetplistinfoReadsTheBundlesInfoPlist)

@@ -25,19 +25,31 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
-const QStringList kWindowOpenSteps = {
-    "cleardetails", "PhotoList rows removed", "numberofphotos", "transparency", "getcoord", "cgeo",
-    "creversegeo", "thefilename", "height 648", "startengine", "refresh",
-    "toolbar: new NSToolbarMain", "toolbar: Maintoolbar", "toolbar: attach", "toolbar: visible",
-    "numberofphotos"};
+const QStringList kWindowOpenSteps = {"cleardetails",
+                                      "PhotoList rows removed",
+                                      "numberofphotos",
+                                      "transparency",
+                                      "getcoord",
+                                      "cgeo",
+                                      "creversegeo",
+                                      "thefilename",
+                                      "height 648",
+                                      "startengine",
+                                      "refresh",
+                                      "toolbar: new NSToolbarMain",
+                                      "toolbar: Maintoolbar",
+                                      "toolbar: attach",
+                                      "toolbar: visible",
+                                      "numberofphotos"};
 
 // One start-up per test process, against the built bundle (read only), a loopback update server
 // and scripted services.
 class Startup : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start()) << server.error().toStdString();
@@ -78,18 +90,18 @@ protected:
 TEST_F(Startup, RunsItsStepsInOrderAndOpensTheMainWindow)
 {
     startUp();
-    QStringList expected = {"_EarlyStartup: high resolution", "_EarlyStartup: dark appearance",
-                            "_InitFileTypes",                 "_NewAppInstance: App",
-                            "_NewAppInstance: version data",  "_NewAppInstance: menu bar",
-                            "MainMenuBar.Untitled0",          "_NewAppInstance: register"};
-    for (const char *name : {"AboutOrvane", "HelpOnlineHelpMenu", "mClearList", "mLoadFolders",
-                             "nLoadFiles", "FileCheckforUpdates"}) {
+    QStringList expected = {
+        "_EarlyStartup: high resolution", "_EarlyStartup: dark appearance", "_InitFileTypes",
+        "_NewAppInstance: App",           "_NewAppInstance: version data",  "_NewAppInstance: menu bar",
+        "MainMenuBar.Untitled0",          "_NewAppInstance: register"};
+    for (const char *name : {"AboutOrvane", "HelpOnlineHelpMenu", "mClearList", "mLoadFolders", "nLoadFiles",
+                             "FileCheckforUpdates"}) {
         expected << QString("_ApplicationAddMenuHandlers: ") + name;
     }
-    expected << "_LateStartup" << "_MakeDefaultView" << kWindowOpenSteps;
+    expected << "_LateStartup"
+             << "_MakeDefaultView" << kWindowOpenSteps;
     // Showing the window afterwards may resize it, which redraws it.
-    EXPECT_EQ(steps.mid(0, expected.size()).join("\n").toStdString(),
-              expected.join("\n").toStdString());
+    EXPECT_EQ(steps.mid(0, expected.size()).join("\n").toStdString(), expected.join("\n").toStdString());
     for (const QString &after : steps.mid(expected.size())) {
         EXPECT_TRUE(after == "refresh" || after == "update now") << after.toStdString();
     }
@@ -115,9 +127,9 @@ TEST_F(Startup, RunsItsStepsInOrderAndOpensTheMainWindow)
     // The window's starting state.
     EXPECT_EQ(window->numberofphotos()->Text(), "0");
     EXPECT_EQ(window->PhotoList()->RowCount(), 0);
-    for (Label *label : {window->thefilename(), window->DateTakenOn(), window->gpslatitude(),
-                         window->gpslongitude(), window->gpsplace(), window->gpsaddress(),
-                         window->gpscountry()}) {
+    for (Label *label :
+         {window->thefilename(), window->DateTakenOn(), window->gpslatitude(), window->gpslongitude(),
+          window->gpsplace(), window->gpsaddress(), window->gpscountry()}) {
         EXPECT_TRUE(label->Text().isEmpty()) << label->name().toStdString();
     }
     EXPECT_EQ(window->Height(), 648);
@@ -138,8 +150,8 @@ TEST_F(Startup, MenuItemsReachTheirHandlersByName)
     startUp();
     App *app = App::instance();
     MainMenuBar *bar = MainMenuBar::instance();
-    for (const char *name : {"AboutOrvane", "mClearList", "mLoadFolders", "nLoadFiles",
-                             "FileCheckforUpdates"}) {
+    for (const char *name :
+         {"AboutOrvane", "mClearList", "mLoadFolders", "nLoadFiles", "FileCheckforUpdates"}) {
         EXPECT_TRUE(app->hasMenuHandler(name)) << name;
         EXPECT_NE(bar->find(name), nullptr) << name;
     }
@@ -155,8 +167,10 @@ TEST_F(Startup, MenuItemsReachTheirHandlersByName)
     EXPECT_EQ(file->Text(), "&File");
     EXPECT_EQ(help->Text(), "&Help");
     QStringList fileItems, helpItems;
-    for (int i = 0; i < file->Count(); ++i) fileItems << file->Item(i)->Text();
-    for (int i = 0; i < help->Count(); ++i) helpItems << help->Item(i)->Text();
+    for (int i = 0; i < file->Count(); ++i)
+        fileItems << file->Item(i)->Text();
+    for (int i = 0; i < help->Count(); ++i)
+        helpItems << help->Item(i)->Text();
     EXPECT_EQ(fileItems, QStringList({"Load Files", "Load Folders", "Clear List", "&Quit"}));
     EXPECT_EQ(helpItems, QStringList({"Check for Updates", "About Orvane"}));
     EXPECT_EQ(bar->find("FileQuit")->Shortcut(), "Cmd+Q");

@@ -13,14 +13,15 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace {
+namespace
+{
 
 // The pictures come from the built bundle, which the tests only read.
 const QString kBundleResources = QStringLiteral(ORVANE_TEST_BUNDLE "/Contents/Resources");
 
 template <typename Base = ::testing::Test> class WithBuiltBundle : public Base
 {
-protected:
+  protected:
     void SetUp() override { resources::setResourcesFolderOverride(kBundleResources); }
     void TearDown() override { resources::setResourcesFolderOverride({}); }
 };
@@ -30,7 +31,7 @@ using BundlePictures = WithBuiltBundle<>;
 // The application palette set to one appearance for the life of the object.
 class Appearance
 {
-public:
+  public:
     explicit Appearance(bool dark) : m_saved(QApplication::palette())
     {
         QPalette palette = m_saved;
@@ -40,7 +41,7 @@ public:
     }
     ~Appearance() { QApplication::setPalette(m_saved); }
 
-private:
+  private:
     QPalette m_saved;
 };
 
@@ -54,8 +55,11 @@ std::shared_ptr<NSToolbarMain> newToolbar()
 TEST_F(ToolbarMain, ConstructorSetsTheIdentifierTableAndModes)
 {
     auto toolbar = newToolbar();
-    const QStringList expected = {"loadfiles",   "loadfolders", NSToolbarSpaceItemIdentifier,
-                                  "clearlist",   NSToolbarFlexibleSpaceItemIdentifier,
+    const QStringList expected = {"loadfiles",
+                                  "loadfolders",
+                                  NSToolbarSpaceItemIdentifier,
+                                  "clearlist",
+                                  NSToolbarFlexibleSpaceItemIdentifier,
                                   "standwithukraine"};
     EXPECT_EQ(toolbar->identifier(), "my_application_mainToolbar");
     EXPECT_FALSE(toolbar->allowsUserCustomization);
@@ -71,8 +75,7 @@ TEST_F(ToolbarMain, ConstructorSetsTheIdentifierTableAndModes)
     toolbar->BtEditorAddEnabled(true); // nothing assigns the control: no effect, no crash
 }
 
-struct ItemCase
-{
+struct ItemCase {
     const char *identifier;
     const char *label;
     const char *paletteLabel;
@@ -110,13 +113,13 @@ TEST_P(ToolbarItems, FactoryMakesTheItemWithItsTextsAndSizes)
     EXPECT_EQ(toolbar->myItems[1], item->view);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ToolbarItems,
-    ::testing::Values(ItemCase{"loadfiles", "Load Files", "Load Files", 33, 20},
-                      ItemCase{"LOADFILES", "Load Files", "Load Files", 33, 20},
-                      ItemCase{"loadfolders", "Load Folders", "Load Folders", 23, 20},
-                      ItemCase{"ClearList", "Clear List", "Clear List", 23, 20},
-                      ItemCase{"standwithukraine", "#StandWIthUkraine", "#StandWithUkraine", 23, 32}));
+INSTANTIATE_TEST_SUITE_P(Table, ToolbarItems,
+                         ::testing::Values(ItemCase{"loadfiles", "Load Files", "Load Files", 33, 20},
+                                           ItemCase{"LOADFILES", "Load Files", "Load Files", 33, 20},
+                                           ItemCase{"loadfolders", "Load Folders", "Load Folders", 23, 20},
+                                           ItemCase{"ClearList", "Clear List", "Clear List", 23, 20},
+                                           ItemCase{"standwithukraine", "#StandWIthUkraine",
+                                                    "#StandWithUkraine", 23, 32}));
 
 TEST_F(ToolbarMain, OtherIdentifiersYieldNoItemAndRepeatsYieldNewItems)
 {
@@ -135,8 +138,7 @@ TEST_F(ToolbarMain, OtherIdentifiersYieldNoItemAndRepeatsYieldNewItems)
 
 TEST_F(ToolbarMain, PicturesFollowTheAppearanceAtBuildTime)
 {
-    struct Row
-    {
+    struct Row {
         const char *identifier;
         std::shared_ptr<BundlePicture> (*dark)();
         std::shared_ptr<BundlePicture> (*light)();
@@ -152,7 +154,8 @@ TEST_F(ToolbarMain, PicturesFollowTheAppearanceAtBuildTime)
             auto item = toolbar->Event_itemForItemIdentifier(row.identifier, true);
             const auto expected = dark ? row.dark() : row.light();
             ASSERT_NE(expected, nullptr) << row.identifier;
-            EXPECT_EQ(item->image->pixels(), expected->image()) << row.identifier << (dark ? " dark" : " light");
+            EXPECT_EQ(item->image->pixels(), expected->image())
+                << row.identifier << (dark ? " dark" : " light");
         }
     }
     // The dark and light pictures differ, so the rows above tell them apart.

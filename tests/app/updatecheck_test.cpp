@@ -12,10 +12,10 @@
 
 using namespace updatecheck;
 
-namespace {
-
-struct PlistCase
+namespace
 {
+
+struct PlistCase {
     const char *description;
     QByteArray content; // empty: no file at all
     const char *key;
@@ -49,23 +49,32 @@ const QByteArray kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist ver
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlistReading,
     ::testing::Values(
-        PlistCase{"one element per line", kHead + "<key>CFBundleVersion</key>\n<string>2.1.3</string>\n</dict>\n</plist>\n",
+        PlistCase{"one element per line",
+                  kHead + "<key>CFBundleVersion</key>\n<string>2.1.3</string>\n</dict>\n</plist>\n",
                   "CFBundleVersion", "2.1.3"},
-        PlistCase{"key in another case, indented", kHead + "\t<key>cfbundleversion</key>\n\t<string>2.1.3.0</string>\n",
-                  "CFBundleVersion", "2.1.3.0"},
+        PlistCase{"key in another case, indented",
+                  kHead + "\t<key>cfbundleversion</key>\n\t<string>2.1.3.0</string>\n", "CFBundleVersion",
+                  "2.1.3.0"},
         PlistCase{"key given with blanks", kHead + "<key>CFBundleVersion</key>\n<string>2.1.3</string>\n",
                   "  CFBundleVersion ", "2.1.3"},
-        PlistCase{"first match wins", kHead + "<key>CFBundleVersion</key>\n<string>1.0</string>\n<key>CFBundleVersion</key>\n<string>9.9</string>\n",
+        PlistCase{"first match wins",
+                  kHead + "<key>CFBundleVersion</key>\n<string>1.0</string>\n<key>CFBundleVersion</"
+                          "key>\n<string>9.9</string>\n",
                   "CFBundleVersion", "1.0"},
         PlistCase{"key absent", kHead + "<key>CFBundleName</key>\n<string>Orvane</string>\n",
                   "CFBundleVersion", "Not Found"},
-        PlistCase{"not one element per line", "<plist><dict><key>CFBundleVersion</key><string>2.1.3</string></dict></plist>\n",
+        PlistCase{"not one element per line",
+                  "<plist><dict><key>CFBundleVersion</key><string>2.1.3</string></dict></plist>\n",
                   "CFBundleVersion", "Not Found"},
-        PlistCase{"key on the last line", kHead + "<key>CFBundleVersion</key>", "CFBundleVersion", "Not Found"},
-        PlistCase{"value line too short", kHead + "<key>CFBundleVersion</key>\n<string>\n", "CFBundleVersion", "Not Found"},
-        PlistCase{"Windows line ends", kHead + "<key>CFBundleVersion</key>\r\n<string>2.1.3</string>\r\n", "CFBundleVersion", "2.1.3"},
-        PlistCase{"not UTF-8 around the key", "\xff\xfe<junk>\n<key>CFBundleVersion</key>\n<string>2.1.3</string>\n",
+        PlistCase{"key on the last line", kHead + "<key>CFBundleVersion</key>", "CFBundleVersion",
+                  "Not Found"},
+        PlistCase{"value line too short", kHead + "<key>CFBundleVersion</key>\n<string>\n", "CFBundleVersion",
+                  "Not Found"},
+        PlistCase{"Windows line ends", kHead + "<key>CFBundleVersion</key>\r\n<string>2.1.3</string>\r\n",
                   "CFBundleVersion", "2.1.3"},
+        PlistCase{"not UTF-8 around the key",
+                  "\xff\xfe<junk>\n<key>CFBundleVersion</key>\n<string>2.1.3</string>\n", "CFBundleVersion",
+                  "2.1.3"},
         PlistCase{"missing file", "", "CFBundleVersion", "Not Found"}));
 
 TEST(PlistReadingFile, AFolderInPlaceOfTheFileIsNotFound)
@@ -96,7 +105,7 @@ TEST(VersionText, CutBeforeTheThirdDotAndCompareAsText)
 // The server of these tests, with the client's settings pointed at it.
 class VersionFetch : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start()) << server.error().toStdString();
@@ -122,8 +131,7 @@ TEST_F(VersionFetch, AddressesLieUnderTheConfiguredServer)
 
 TEST_F(VersionFetch, RepliesThatCountAsUnreachableGiveNoText)
 {
-    struct Row
-    {
+    struct Row {
         const char *description;
         HttpsServer::Reply reply;
         const char *expected;
@@ -140,8 +148,7 @@ TEST_F(VersionFetch, RepliesThatCountAsUnreachableGiveNoText)
     };
     for (const Row &row : rows) {
         server.setReply("/ver/orvane.txt", row.reply);
-        EXPECT_EQ(fetchversiontext(versionfileurl()), QString::fromUtf8(row.expected))
-            << row.description;
+        EXPECT_EQ(fetchversiontext(versionfileurl()), QString::fromUtf8(row.expected)) << row.description;
     }
 }
 

@@ -11,17 +11,18 @@
 
 #include <future>
 
-namespace {
+namespace
+{
 
 class TlsListener : public QTcpServer
 {
-public:
+  public:
     TlsListener(HttpsServer *owner, QSslCertificate certificate, QSslKey key)
         : m_owner(owner), m_certificate(std::move(certificate)), m_key(std::move(key))
     {
     }
 
-protected:
+  protected:
     void incomingConnection(qintptr descriptor) override
     {
         auto *socket = new QSslSocket(this);
@@ -47,8 +48,8 @@ protected:
                 return;
             }
             QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Test\r\n";
-            head += "Content-Type: text/plain\r\nContent-Length: " +
-                    QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+            head += "Content-Type: text/plain\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
+                    "\r\nConnection: close\r\n\r\n";
             socket->write(head + reply.body);
             socket->disconnectFromHost();
         });
@@ -57,7 +58,7 @@ protected:
         socket->startServerEncryption();
     }
 
-private:
+  private:
     HttpsServer *m_owner;
     QSslCertificate m_certificate;
     QSslKey m_key;
@@ -78,10 +79,9 @@ bool HttpsServer::start()
     const QString keyPath = m_dir.filePath("server.key");
     QProcess openssl;
     openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt",
-                              "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj",
-                              "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
-                              keyPath, "-out", certPath});
+    openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                              "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                              "subjectAltName=IP:127.0.0.1", "-keyout", keyPath, "-out", certPath});
     if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
         m_error = "openssl failed: " + QString::fromLocal8Bit(openssl.readAll());
         return false;

@@ -17,9 +17,8 @@ class QEventLoop;
 // point the client at caFile() as its trusted authority.
 class HttpsServer
 {
-public:
-    struct Reply
-    {
+  public:
+    struct Reply {
         int status = 200;
         QByteArray body;
         bool stall = false; // accept the request and never answer
@@ -43,7 +42,7 @@ public:
     // Used by the server thread.
     Reply replyFor(const QString &path);
 
-private:
+  private:
     QTemporaryDir m_dir;
     QString m_error;
     quint16 m_port = 0;

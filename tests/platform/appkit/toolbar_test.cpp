@@ -13,31 +13,30 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace {
+namespace
+{
 
 class ClickButton : public NSButton
 {
-public:
+  public:
     explicit ClickButton(int *clicks) : m_clicks(clicks) {}
     void Event_Action() override { ++*m_clicks; }
 
-private:
+  private:
     int *m_clicks;
 };
 
 // A toolbar that answers with two buttons around both kinds of space and one unknown identifier.
 class TwoButtons : public NSToolbar
 {
-public:
+  public:
     TwoButtons() : NSToolbar("test")
     {
-        ids = {"one", NSToolbarSpaceItemIdentifier, "two", NSToolbarFlexibleSpaceItemIdentifier,
-               "nothing"};
+        ids = {"one", NSToolbarSpaceItemIdentifier, "two", NSToolbarFlexibleSpaceItemIdentifier, "nothing"};
         displayMode = NSToolbarDisplayModeIconAndLabel;
         allowsUserCustomization = false;
     }
-    std::shared_ptr<NSToolbarItem> Event_itemForItemIdentifier(const QString &identifier,
-                                                               bool) override
+    std::shared_ptr<NSToolbarItem> Event_itemForItemIdentifier(const QString &identifier, bool) override
     {
         asked << identifier;
         if (identifier != "one" && identifier != "two") {
@@ -148,8 +147,7 @@ TEST(Fonts, DesignedNamesFallBackToFacesThatExistHere)
     EXPECT_EQ(ui.family(), QApplication::font().family());
     EXPECT_EQ(ui.pixelSize(), 11);
     EXPECT_TRUE(ui.bold());
-    EXPECT_DOUBLE_EQ(NSFont::fontWithName("SF Pro", 0).pointSizeF(),
-                     QApplication::font().pointSizeF());
+    EXPECT_DOUBLE_EQ(NSFont::fontWithName("SF Pro", 0).pointSizeF(), QApplication::font().pointSizeF());
 
     const QFont chancery = NSFont::fontWithName("Apple Chancery", 16);
     EXPECT_TRUE(chancery.italic());
