@@ -3,6 +3,8 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+#include <algorithm>
+
 namespace fonts {
 
 QString family(const QString &name)
@@ -27,8 +29,9 @@ QFont designed(const QString &name, double points, bool bold)
 {
     QFont font = QGuiApplication::font();
     font.setFamily(family(name));
+    // Designed sizes count in the same unit as the designed geometry: one point is one pixel.
     if (points > 0) {
-        font.setPointSizeF(points);
+        font.setPixelSize(std::max(1, int(points + 0.5)));
     }
     // "SF Pro Bold" names its weight in the family.
     font.setBold(bold || name.contains(QStringLiteral("Bold"), Qt::CaseInsensitive));

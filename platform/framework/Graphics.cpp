@@ -2,8 +2,11 @@
 
 #include "platform/framework/Picture.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QTextLayout>
+
+#include <algorithm>
 
 Graphics::Graphics(QPainter *painter, const QRect &area)
     : m_painter(painter), m_width(area.width()), m_height(area.height())
@@ -43,10 +46,15 @@ void Graphics::setFontName(const QString &name)
     m_painter->setFont(m_font);
 }
 
+double Graphics::FontSize() const
+{
+    return m_font.pixelSize() > 0 ? m_font.pixelSize() : QFontInfo(m_font).pixelSize();
+}
+
 void Graphics::setFontSize(double points)
 {
     if (points > 0) {
-        m_font.setPointSizeF(points);
+        m_font.setPixelSize(std::max(1, int(points + 0.5)));
         m_painter->setFont(m_font);
     }
 }

@@ -31,7 +31,8 @@ public:
     void setDrawingColor(const QColor &color);
     QString FontName() const { return m_font.family(); }
     void setFontName(const QString &name);
-    double FontSize() const { return m_font.pointSizeF(); }
+    // In points of the design, where a point is a pixel.
+    double FontSize() const;
     void setFontSize(double points);
     bool Bold() const { return m_font.bold(); }
     void setBold(bool on);

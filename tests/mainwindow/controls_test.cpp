@@ -200,7 +200,7 @@ TEST(Window1Build, SegmentsListAndTextsFollowTheDesign)
     EXPECT_TRUE(list->HasHeading());
     EXPECT_EQ(list->view()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_TRUE(list->font().bold());
-    EXPECT_EQ(list->font().pointSizeF(), 14);
+    EXPECT_EQ(list->font().pixelSize(), 14);
     EXPECT_EQ(list->tooltip(), QStringLiteral("File Listing"));
 
     EXPECT_TRUE(w->picnote()->ReadOnly());
@@ -213,7 +213,7 @@ TEST(Window1Build, SegmentsListAndTextsFollowTheDesign)
     EXPECT_TRUE(w->GroupBox4()->Transparent());
     EXPECT_EQ(w->numberofphotos()->alignment(), Label::Alignment::Right);
     EXPECT_TRUE(w->thefilename()->Multiline() && w->thefilename()->Selectable());
-    EXPECT_EQ(w->thefilename()->font().pointSizeF(), 12);
+    EXPECT_EQ(w->thefilename()->font().pixelSize(), 12);
     EXPECT_TRUE(w->gpsaddress()->Multiline());
     EXPECT_TRUE(w->Label8()->Bold());
     EXPECT_FALSE(w->gpsplace()->Bold());
