@@ -1,3 +1,5 @@
+#include "platform/framework/Dictionary.h"
+#include "platform/framework/Errors.h"
 #include "platform/framework/Text.h"
 
 #include <gtest/gtest.h>
@@ -112,4 +114,26 @@ TEST(Text, DefaultFormOfADoubleReadsBackAsTheSameNumber)
         EXPECT_EQ(text::format(text::val(written), QStringLiteral("####.######")),
                   text::format(value, QStringLiteral("####.######")));
     }
+}
+
+// Dictionary values read as text use the default text form of a double.
+TEST(Dictionary, LookupsWithAndWithoutDefaults)
+{
+    auto gps = std::make_shared<Dictionary>();
+    gps->setValue(QStringLiteral("Latitude"), 50.5);
+    gps->setValue(QStringLiteral("LatitudeRef"), QStringLiteral(" S "));
+    Dictionary properties;
+    properties.setDictionary(QStringLiteral("{GPS}"), gps);
+    properties.setValue(QStringLiteral("Orientation"), 6);
+
+    EXPECT_EQ(properties.lookupDictionary(QStringLiteral("{GPS}")), gps);
+    EXPECT_FALSE(properties.lookupDictionary(QStringLiteral("{Exif}")));
+    EXPECT_FALSE(properties.lookupDictionary(QStringLiteral("Orientation"))); // a plain value
+    EXPECT_EQ(gps->text(QStringLiteral("Latitude")), QStringLiteral("50.5"));
+    EXPECT_EQ(gps->text(QStringLiteral("LatitudeRef")), QStringLiteral(" S "));
+    EXPECT_EQ(properties.text(QStringLiteral("Orientation")), QStringLiteral("6"));
+    EXPECT_THROW(gps->value(QStringLiteral("Longitude")), KeyNotFoundException);
+    EXPECT_THROW(gps->text(QStringLiteral("Longitude")), KeyNotFoundException);
+    EXPECT_EQ(gps->lookup(QStringLiteral("Longitude"), 1.0).toDouble(), 1.0);
+    EXPECT_FALSE(gps->lookup(QStringLiteral("Longitude")).isValid());
 }
