@@ -16,6 +16,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace
 {
@@ -95,6 +96,21 @@ bool writePicture(const QString &path, const QImage &picture, QString *error)
         return false;
     }
     return true;
+}
+
+// A modal window that opens closes any popup, and the caller may show a message box right after
+// the picker; so the popup waits until no modal window is open, then appears.
+void popUpWhenNoModalIsOpen(QMenu *menu, QWidget *view, QPoint local)
+{
+    const QPointer<QWidget> viewGuard = view;
+    const int delay = QApplication::activeModalWidget() ? 50 : 0;
+    QTimer::singleShot(delay, menu, [menu, viewGuard, local] {
+        if (QApplication::activeModalWidget()) {
+            popUpWhenNoModalIsOpen(menu, viewGuard, local);
+            return;
+        }
+        menu->popup(viewGuard ? viewGuard->mapToGlobal(local) : local);
+    });
 }
 
 } // namespace
@@ -303,7 +319,7 @@ void QtSharingPickerService::show(const NSSharingServicePicker &picker, const QR
                          [acts, items, id, parent] { acts.perform(id, items, parent.data()); });
     }
     const QPoint local = popupPosition(rect, menu->sizeHint(), preferredEdge);
-    menu->popup(view ? view->mapToGlobal(local) : local);
+    popUpWhenNoModalIsOpen(menu, view, local);
 }
 
 void ScriptedSharingPickerService::show(const NSSharingServicePicker &picker, const QRect &rect,

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -247,4 +248,27 @@ TEST(SharingPicker, TheScriptedStandInRecordsAndChooses)
     EXPECT_EQ(s->shown[0].preferredEdge, 3);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Taken On : 2021\n"));
     SharingPickerService::setInstance(nullptr);
+}
+
+// A message box shown right after the picker would close it, so the popup waits for the modal.
+TEST(SharingPicker, TheDesktopPopupWaitsForAnOpenModalWindow)
+{
+    QWidget view;
+    view.resize(300, 200);
+    view.show();
+    QDialog modal;
+    modal.setModal(true);
+    modal.show();
+    QTRY_VERIFY(QApplication::activeModalWidget() == &modal);
+
+    NSSharingServicePicker picker({QVariant(QStringLiteral("text"))});
+    picker.showRelativeToRect(QRect(0, 0, 10, 10), &view, NSSharingServicePicker::NSMaxYEdge);
+    QMenu *menu = view.findChild<QMenu *>();
+    ASSERT_NE(menu, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(menu->isVisible());
+
+    modal.close();
+    QTRY_VERIFY(menu->isVisible());
+    menu->close();
 }
