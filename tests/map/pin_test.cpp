@@ -1,5 +1,6 @@
 #include "MapWindowFixture.h"
 
+#include "platform/appkit/NSFont.h"
 #include "platform/framework/Text.h"
 #include "platform/framework/controls/PushButton.h"
 #include "platform/framework/controls/SegmentedControl.h"
@@ -208,6 +209,9 @@ TEST_F(PinProtocol, TheMapTypeSurvivesANewPhoto)
     EXPECT_EQ(window->mapview->mapType(), 2);
     window->maptype()->Press(0);
     EXPECT_EQ(window->mapview->mapType(), 0);
+    // Its open handler gave the segments their bold 12-point face.
+    EXPECT_EQ(window->maptype()->segmentFont(), NSFont::fontWithName(QStringLiteral("SF Pro Bold"), 12, true));
+    EXPECT_TRUE(window->maptype()->segmentFont().bold());
 }
 
 TEST_F(PinProtocol, ADraggedPinWritesItsCoordinatesAndGeocodesTheLastPin)
