@@ -7,7 +7,8 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<CLLocationCoordinate2D> queries()
 {
@@ -19,7 +20,8 @@ std::vector<CLLocationCoordinate2D> queries()
     std::vector<CLLocationCoordinate2D> list;
     for (int i = 0; i < 1024; ++i) {
         const auto &c = places[pick(random)].coordinate;
-        list.push_back({std::clamp(c.latitude + jitter(random), -90.0, 90.0), c.longitude + jitter(random) * 0.5});
+        list.push_back(
+            {std::clamp(c.latitude + jitter(random), -90.0, 90.0), c.longitude + jitter(random) * 0.5});
     }
     return list;
 }
@@ -41,7 +43,8 @@ void BM_ReverseGeocodeFullScan(benchmark::State &state)
     const auto points = queries();
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(g.nearestByScan(points[i++ % points.size()], CLGeocoder::maximumDistanceMetres));
+        benchmark::DoNotOptimize(
+            g.nearestByScan(points[i++ % points.size()], CLGeocoder::maximumDistanceMetres));
     }
     state.SetLabel("anchor: scan of every place");
 }

@@ -16,10 +16,10 @@
 
 #include <memory>
 
-namespace {
-
-struct Setup
+namespace
 {
+
+struct Setup {
     QTemporaryDir folder;
     QNetworkAccessManager manager;
     std::unique_ptr<TileLoader> loader;

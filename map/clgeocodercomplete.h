@@ -6,7 +6,7 @@
 // request of the application uses it yet.
 class clgeocodercomplete : public CLGeocoderCompletionHandler
 {
-public:
+  public:
     void Event_Completed(CLGeocoder *geocoder, const std::vector<CLPlacemark> &placemarks,
                          const std::optional<CLError> &error, const QVariant &tag) override;
 };

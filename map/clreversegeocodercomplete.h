@@ -8,7 +8,7 @@
 // display from the first placemark. It carries no state: every request passes the same object.
 class clreversegeocodercomplete : public CLGeocoderCompletionHandler
 {
-public:
+  public:
     void Event_Completed(CLGeocoder *geocoder, const std::vector<CLPlacemark> &placemarks,
                          const std::optional<CLError> &error, const QVariant &tag) override;
 

@@ -10,7 +10,8 @@
 #include "platform/mapkit/MKMapView.h"
 #include "platform/mapkit/MapControl.h"
 
-namespace {
+namespace
+{
 // Where the map looks before any photo is chosen.
 constexpr double initialLatitude = 50.447731;
 constexpr double initialLongitude = 30.542721;
@@ -32,7 +33,8 @@ void Window1::map_Open(MapControl *control)
 void Window1::zoomtoregion()
 {
     const MKCoordinateRegion current = mapview->region();
-    const MKCoordinateRegion region = MKCoordinateRegionMake(current.center, MKCoordinateSpanMake(latdelta, longdelta));
+    const MKCoordinateRegion region =
+        MKCoordinateRegionMake(current.center, MKCoordinateSpanMake(latdelta, longdelta));
     // Armed before the zoom, so the region change the zoom causes drops the pin.
     canaddpin = true;
     mapview->setRegion(region, true);
@@ -72,8 +74,7 @@ void Window1::centerthemap()
     zoomtoregion();
 }
 
-void Window1::referencemapkitwin()
-{}
+void Window1::referencemapkitwin() {}
 
 void Window1::centermap_Action(PushButton *)
 {
@@ -101,7 +102,8 @@ void Window1::maptype_Open(SegmentedControl *control)
     control->setSegmentFont(NSFont::fontWithName(QStringLiteral("SF Pro Bold"), 12, true));
 }
 
-void Window1::map_annotationViewDidChangeDragState(MapControl *, MKMapView *, MKAnnotationView *view, int, int)
+void Window1::map_annotationViewDidChangeDragState(MapControl *, MKMapView *, MKAnnotationView *view, int,
+                                                   int)
 {
     const CLLocationCoordinate2D at = view->annotation()->coordinate;
     gpslatitude()->setText(text::fromDouble(at.latitude));
@@ -118,5 +120,4 @@ MKAnnotationView *Window1::map_viewForAnnotation(MapControl *, MKMapView *, MKPo
     return nullptr;
 }
 
-void Window1::map_MouseMove(MapControl *, int, int)
-{}
+void Window1::map_MouseMove(MapControl *, int, int) {}

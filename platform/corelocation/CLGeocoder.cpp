@@ -7,7 +7,8 @@
 
 #include <exception>
 
-namespace {
+namespace
+{
 
 CLGeocoder::Backend &defaultBackend()
 {
@@ -37,7 +38,8 @@ CLGeocoder::Answer CLGeocoder::reverseFromGazetteer(const CLLocation &location)
     const Gazetteer &gazetteer = Gazetteer::instance();
     const auto index = gazetteer.nearest(location.coordinate(), maximumDistanceMetres);
     if (!index) {
-        return CLError{CLError::GeocodeFoundNoResult, QStringLiteral("No known place is near this location.")};
+        return CLError{CLError::GeocodeFoundNoResult,
+                       QStringLiteral("No known place is near this location.")};
     }
     const Gazetteer::Place &place = gazetteer.places()[*index];
     CLPlacemark mark;
@@ -58,13 +60,13 @@ CLGeocoder::Answer CLGeocoder::reverseFromGazetteer(const CLLocation &location)
 }
 
 void CLGeocoder::reverseGeocodeLocation(const CLLocation &location,
-                                        std::shared_ptr<CLGeocoderCompletionHandler> handler, const QVariant &tag)
+                                        std::shared_ptr<CLGeocoderCompletionHandler> handler,
+                                        const QVariant &tag)
 {
     ++m_inFlight;
     QTimer::singleShot(0, m_context.get(), [this, location, handler = std::move(handler), tag] {
         // Busy until the handler has run, also when it fails.
-        struct Done
-        {
+        struct Done {
             int &count;
             ~Done() { --count; }
         } done{m_inFlight};

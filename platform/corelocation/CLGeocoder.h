@@ -16,8 +16,7 @@
 class CLGeocoder;
 
 // The error a geocoding request can end with.
-struct CLError
-{
+struct CLError {
     enum Code { GeocodeFoundNoResult = 8, GeocodeCanceled = 10 };
     int code = GeocodeFoundNoResult;
     QString localizedDescription;
@@ -26,7 +25,7 @@ struct CLError
 // The base of the objects that receive a request's answer, as the event Completed.
 class CLGeocoderCompletionHandler
 {
-public:
+  public:
     virtual ~CLGeocoderCompletionHandler() = default;
     // error is empty when the request succeeded; placemarks is then not empty.
     virtual void Event_Completed(CLGeocoder *geocoder, const std::vector<CLPlacemark> &placemarks,
@@ -38,7 +37,7 @@ public:
 // Requests made while others are in flight are answered each in turn.
 class CLGeocoder
 {
-public:
+  public:
     using Answer = std::variant<std::vector<CLPlacemark>, CLError>;
     using Backend = std::function<Answer(const CLLocation &)>;
 
@@ -68,7 +67,7 @@ public:
     // Replaces it for this geocoder only.
     void setBackend(Backend backend) { m_backend = std::move(backend); }
 
-private:
+  private:
     Backend m_backend;
     int m_inFlight = 0;
     std::unique_ptr<QObject> m_context; // owns the pending deliveries; they die with the geocoder

@@ -15,7 +15,8 @@ double CLDistanceBetween(const CLLocationCoordinate2D &a, const CLLocationCoordi
     constexpr double rad = std::numbers::pi / 180.0;
     const double dlat = (b.latitude - a.latitude) * rad;
     const double dlon = (b.longitude - a.longitude) * rad;
-    const double h = std::sin(dlat / 2) * std::sin(dlat / 2) +
-                     std::cos(a.latitude * rad) * std::cos(b.latitude * rad) * std::sin(dlon / 2) * std::sin(dlon / 2);
+    const double h = std::sin(dlat / 2) * std::sin(dlat / 2) + std::cos(a.latitude * rad) *
+                                                                   std::cos(b.latitude * rad) *
+                                                                   std::sin(dlon / 2) * std::sin(dlon / 2);
     return 2.0 * earthRadius * std::asin(std::min(1.0, std::sqrt(h)));
 }

@@ -5,7 +5,7 @@
 // A location on the globe: a coordinate, and the distance to another location.
 class CLLocation
 {
-public:
+  public:
     CLLocation() = default;
     CLLocation(double latitude, double longitude) : m_coordinate{latitude, longitude} {}
     explicit CLLocation(const CLLocationCoordinate2D &coordinate) : m_coordinate(coordinate) {}
@@ -17,6 +17,6 @@ public:
         return CLDistanceBetween(m_coordinate, other.m_coordinate);
     }
 
-private:
+  private:
     CLLocationCoordinate2D m_coordinate;
 };

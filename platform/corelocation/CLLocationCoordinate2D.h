@@ -1,8 +1,7 @@
 #pragma once
 
 // A position in decimal degrees, north and east positive.
-struct CLLocationCoordinate2D
-{
+struct CLLocationCoordinate2D {
     double latitude = 0.0;
     double longitude = 0.0;
 

@@ -9,8 +9,7 @@
 
 // One answer of the geocoder. Every text is empty when the source does not know it; the offline
 // gazetteer knows the place, its state and its country only.
-struct CLPlacemark
-{
+struct CLPlacemark {
     QString name;
     QString subLocality;
     QString subThoroughfare; // street number

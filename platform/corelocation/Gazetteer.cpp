@@ -4,11 +4,12 @@
 #include "platform/corelocation/Gazetteer.h"
 
 #include <algorithm>
-#include <future>
 #include <cmath>
+#include <future>
 #include <numbers>
 
-namespace {
+namespace
+{
 
 constexpr int latCells = 180;
 constexpr int lonCells = 360;
@@ -41,7 +42,8 @@ std::vector<Gazetteer::Place> loadGeonames()
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // The list takes a noticeable moment to read, so it is read on a thread of its own as soon as a
 // geocoder exists, and the first answer waits only for what is left of that.

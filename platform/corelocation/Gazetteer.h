@@ -11,9 +11,8 @@
 // The offline list of places (libgeonames), read once, with a grid index for nearest-place queries.
 class Gazetteer
 {
-public:
-    struct Place
-    {
+  public:
+    struct Place {
         QString name;
         QString state;
         QString country;
@@ -37,7 +36,7 @@ public:
     // The same answer by looking at every place; the yardstick for the index.
     std::optional<std::size_t> nearestByScan(const CLLocationCoordinate2D &at, double maxMetres) const;
 
-private:
+  private:
     static int cellOf(double latitude, double longitude);
 
     std::vector<Place> m_places;

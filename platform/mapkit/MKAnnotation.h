@@ -10,7 +10,7 @@
 // A point on the map with an optional title and subtitle.
 class MKPointAnnotation
 {
-public:
+  public:
     MKPointAnnotation() = default;
     explicit MKPointAnnotation(const CLLocationCoordinate2D &coordinate) : coordinate(coordinate) {}
 
@@ -33,15 +33,16 @@ enum MKAnnotationViewDragState {
 class MKAnnotationView : public QObject
 {
     Q_OBJECT
-public:
+  public:
     explicit MKAnnotationView(MKPointAnnotation *annotation, QObject *parent = nullptr)
         : QObject(parent), m_annotation(annotation)
-    {}
+    {
+    }
 
     MKPointAnnotation *annotation() const { return m_annotation; }
     bool draggable = false;
     int dragState = MKAnnotationViewDragStateNone;
 
-private:
+  private:
     MKPointAnnotation *m_annotation;
 };

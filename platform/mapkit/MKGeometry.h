@@ -3,15 +3,13 @@
 #include "platform/corelocation/CLLocationCoordinate2D.h"
 
 // The extent of a region in degrees of latitude and of longitude.
-struct MKCoordinateSpan
-{
+struct MKCoordinateSpan {
     double latitudeDelta = 0.0;
     double longitudeDelta = 0.0;
 };
 
 // A centre and the span around it.
-struct MKCoordinateRegion
-{
+struct MKCoordinateRegion {
     CLLocationCoordinate2D center;
     MKCoordinateSpan span;
 };
@@ -21,7 +19,8 @@ inline MKCoordinateSpan MKCoordinateSpanMake(double latitudeDelta, double longit
     return MKCoordinateSpan{latitudeDelta, longitudeDelta};
 }
 
-inline MKCoordinateRegion MKCoordinateRegionMake(const CLLocationCoordinate2D &center, const MKCoordinateSpan &span)
+inline MKCoordinateRegion MKCoordinateRegionMake(const CLLocationCoordinate2D &center,
+                                                 const MKCoordinateSpan &span)
 {
     return MKCoordinateRegion{center, span};
 }

@@ -16,8 +16,7 @@
 
 // What a snapshot shows: a map type, a region (fitted to the size as the map view fits it) and a
 // size in points. The picture is made at one pixel per point.
-struct MKMapSnapshotOptions
-{
+struct MKMapSnapshotOptions {
     int mapType = 0;
     MKCoordinateRegion region;
     QSizeF size{256, 256};
@@ -26,7 +25,7 @@ struct MKMapSnapshotOptions
 // A finished snapshot: its picture and where coordinates lie on it.
 class MKMapSnapshot
 {
-public:
+  public:
     MKMapSnapshot(QImage image, const Viewport &viewport) : m_image(std::move(image)), m_viewport(viewport) {}
 
     const QImage &image() const { return m_image; }
@@ -35,7 +34,7 @@ public:
         return m_viewport.toScreen(MapProjection::toMapPoint(coordinate));
     }
 
-private:
+  private:
     QImage m_image;
     Viewport m_viewport;
 };
@@ -46,7 +45,7 @@ private:
 class MKMapSnapshotter : public QObject
 {
     Q_OBJECT
-public:
+  public:
     using Completion = std::function<void(std::shared_ptr<MKMapSnapshot> snapshot, const QString &error)>;
     static constexpr int maxPixels = 8192;
 
@@ -64,10 +63,10 @@ public:
     std::shared_ptr<MKMapSnapshot> snapshot() const { return m_snapshot; }
     QString errorText() const { return m_error; }
 
-signals:
+  signals:
     void finished();
 
-private:
+  private:
     void check();
     void complete();
     void fail(const QString &error);

@@ -12,7 +12,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // The zoom before anyone sets a region: a town and its surroundings.
 constexpr double initialZoom = 11.0;
@@ -50,7 +51,8 @@ MKMapView::MKMapView(QWidget *parent, TileLoader *loader)
         v.size = m_view.size;
         v.zoom = m_from.zoom + (m_to.zoom - m_from.zoom) * t;
         const double dx = shortestDelta(m_from.center.x(), m_to.center.x());
-        v.center = QPointF(m_from.center.x() + dx * t, m_from.center.y() + (m_to.center.y() - m_from.center.y()) * t);
+        v.center = QPointF(m_from.center.x() + dx * t,
+                           m_from.center.y() + (m_to.center.y() - m_from.center.y()) * t);
         v.normalise();
         m_view = v;
         update();

@@ -15,7 +15,6 @@
 #include <optional>
 #include <vector>
 
-
 // A raster tile map in Web Mercator with continuous zoom. It handles the user's gestures and the
 // animations; the drawing is MapRenderer's and the tiles are TileLoader's.
 //
@@ -26,7 +25,7 @@
 class MKMapView : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     // Map types: 0 standard, 1 satellite, 2 hybrid.
     enum MapType { Standard = 0, Satellite = 1, Hybrid = 2 };
     static constexpr int animationMs = 330;
@@ -79,11 +78,11 @@ public:
     std::function<MKAnnotationView *(MKMapView *, MKPointAnnotation *)> viewForAnnotationHandler;
     std::function<void(MKMapView *, int x, int y)> mouseMoved;
 
-signals:
+  signals:
     // Raised with every report to the delegate.
     void regionChanged(bool animated);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -92,9 +91,8 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     bool event(QEvent *event) override;
 
-private:
-    struct Entry
-    {
+  private:
+    struct Entry {
         std::shared_ptr<MKPointAnnotation> annotation;
         QPointer<MKAnnotationView> view;
     };

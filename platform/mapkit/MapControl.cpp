@@ -21,7 +21,8 @@ MapControl::MapControl(const QString &name, TileLoader *loader, QObject *parent)
             annotationViewDidChangeDragState(map, v, newState, oldState);
         }
     };
-    view->viewForAnnotationHandler = [this](MKMapView *map, MKPointAnnotation *annotation) -> MKAnnotationView * {
+    view->viewForAnnotationHandler = [this](MKMapView *map,
+                                            MKPointAnnotation *annotation) -> MKAnnotationView * {
         return viewForAnnotation ? viewForAnnotation(map, annotation) : nullptr;
     };
     view->mouseMoved = [this](MKMapView *, int x, int y) {

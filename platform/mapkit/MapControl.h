@@ -14,7 +14,7 @@ class TileLoader;
 class MapControl : public Control
 {
     Q_OBJECT
-public:
+  public:
     explicit MapControl(const QString &name, QObject *parent = nullptr);
     // With a tile loader of the caller's (tests and offline use); none means the shared one.
     MapControl(const QString &name, TileLoader *loader, QObject *parent = nullptr);
@@ -29,6 +29,6 @@ public:
     std::function<MKAnnotationView *(MKMapView *, MKPointAnnotation *)> viewForAnnotation;
     std::function<void(int x, int y)> MouseMove;
 
-private:
+  private:
     QPointer<QWidget> m_widget;
 };

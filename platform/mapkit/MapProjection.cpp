@@ -4,7 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
+namespace
+{
 constexpr double pi = std::numbers::pi;
 }
 
@@ -47,7 +48,8 @@ MKCoordinateRegion Viewport::region() const
     const double w = worldPixels();
     const double halfH = size.height() / 2.0 / w;
     const CLLocationCoordinate2D top = MapProjection::toCoordinate(QPointF(center.x(), center.y() - halfH));
-    const CLLocationCoordinate2D bottom = MapProjection::toCoordinate(QPointF(center.x(), center.y() + halfH));
+    const CLLocationCoordinate2D bottom =
+        MapProjection::toCoordinate(QPointF(center.x(), center.y() + halfH));
     MKCoordinateRegion r;
     r.center = centerCoordinate();
     r.span.latitudeDelta = top.latitude - bottom.latitude;

@@ -9,7 +9,8 @@
 
 // Web Mercator as the tile servers use it. A map point is a position on the square world with
 // (0, 0) at 180° W, 85.05° N and (1, 1) at 180° E, 85.05° S.
-namespace MapProjection {
+namespace MapProjection
+{
 
 constexpr double maxLatitude = 85.05112877980659;
 constexpr int tileSize = 256;
@@ -20,8 +21,7 @@ CLLocationCoordinate2D toCoordinate(const QPointF &mapPoint);
 } // namespace MapProjection
 
 // One tile of the XYZ scheme: zoom level and column/row, row 0 at the north.
-struct TileId
-{
+struct TileId {
     int z = 0;
     int x = 0;
     int y = 0;
@@ -33,8 +33,7 @@ struct TileId
 
 // What the map shows: a centre, a continuous zoom (the world is 256 * 2^zoom pixels wide) and the
 // size of the picture in pixels. All conversions between screen, map points and regions live here.
-struct Viewport
-{
+struct Viewport {
     QPointF center{0.5, 0.5}; // a map point
     double zoom = 0.0;
     QSize size;

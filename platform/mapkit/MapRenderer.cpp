@@ -9,16 +9,16 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
+namespace
+{
 
 constexpr int maxFallbackLevels = 6;
 const QColor placeholderFill(0xe9, 0xe6, 0xdf);
 const QColor placeholderLine(0xd3, 0xcf, 0xc6);
 
-struct PlacedTile
-{
-    TileId id;      // wrapped into the world
-    QRect dest;     // whole pixels, so neighbours meet without seams
+struct PlacedTile {
+    TileId id;       // wrapped into the world
+    QRect dest;      // whole pixels, so neighbours meet without seams
     double distance; // of its centre from the picture's centre
 };
 
@@ -70,7 +70,8 @@ void drawPlaceholder(QPainter &p, const QRect &dest)
 }
 
 // Draws the tile, or the nearest coarser tile in memory scaled up; false when there is neither.
-bool drawTileOrAncestor(QPainter &p, const TileLoader *loader, TileLayer layer, const TileId &id, const QRect &dest)
+bool drawTileOrAncestor(QPainter &p, const TileLoader *loader, TileLayer layer, const TileId &id,
+                        const QRect &dest)
 {
     if (!loader) {
         return false;

@@ -11,8 +11,7 @@
 class QPainter;
 
 // Everything one picture of the map shows.
-struct MapScene
-{
+struct MapScene {
     Viewport viewport;
     int mapType = 0;
     std::vector<CLLocationCoordinate2D> pins;
@@ -25,7 +24,7 @@ struct MapScene
 // Draws the map onto any paint device: the map view, the snapshotter and the tests share it.
 class MapRenderer
 {
-public:
+  public:
     // Paints the scene at the painter's origin and returns the tiles it had to stand in for, the
     // one nearest the centre first. Without a loader every tile is a placeholder.
     static QList<TileKey> paint(QPainter &painter, const MapScene &scene, const TileLoader *loader);

@@ -1,18 +1,19 @@
 #include "platform/mapkit/TileLoader.h"
 
+#include <QAbstractNetworkCache>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QImageReader>
-#include <QAbstractNetworkCache>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
 
-namespace {
+namespace
+{
 
 const char *const defaultStandard = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
 const char *const defaultSatellite =
@@ -217,7 +218,8 @@ void TileLoader::start(const TileKey &key)
     const QUrl url = urlFor(templateFor(key.layer), key.id);
     if (!m_manager || url.isEmpty() || key.id.z < 0 || key.id.z > maxTileZoom) {
         m_failedAt.insert(key, QDateTime::currentMSecsSinceEpoch());
-        QMetaObject::invokeMethod(this, [this, key] { emit tileFinished(key, false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, key] { emit tileFinished(key, false); }, Qt::QueuedConnection);
         return;
     }
     QNetworkRequest request(url);

@@ -21,8 +21,7 @@ class QNetworkAccessManager;
 // hybrid draws the label overlay on the satellite layer.
 enum class TileLayer { Standard = 0, Satellite = 1, Labels = 2 };
 
-struct TileKey
-{
+struct TileKey {
     TileLayer layer = TileLayer::Standard;
     TileId id;
     auto operator<=>(const TileKey &) const = default;
@@ -35,9 +34,8 @@ size_t qHash(const TileKey &key, size_t seed = 0);
 class TileLoader : public QObject
 {
     Q_OBJECT
-public:
-    struct Sources
-    {
+  public:
+    struct Sources {
         QString standard;
         QString satellite;
         QString labels;
@@ -76,10 +74,10 @@ public:
 
     qint64 memoryCacheBytes() const { return m_images.totalCost(); }
 
-signals:
+  signals:
     void tileFinished(const TileKey &key, bool ok);
 
-private:
+  private:
     void pump();
     bool takeNext(TileKey &key);
     void start(const TileKey &key);

@@ -21,7 +21,7 @@
 // The main window with its map served by a loopback tile server and a scripted geocoder.
 class MapWindowFixture : public ::testing::Test
 {
-protected:
+  protected:
     // One server for the process: the shared tile loader reads its templates once.
     static TileServer &tiles()
     {

@@ -5,10 +5,10 @@
 
 #include <QTest>
 
-namespace {
-
-struct AddressRow
+namespace
 {
+
+struct AddressRow {
     const char *what;
     CLPlacemark mark;
     const char *city;
@@ -34,7 +34,8 @@ void PrintTo(const AddressRow &row, std::ostream *os)
 }
 
 class AddressTable : public ::testing::TestWithParam<AddressRow>
-{};
+{
+};
 
 } // namespace
 
@@ -52,14 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AddressRow{"all six parts", mark("Pechersk", "12", "Khreshchatyk", "Kyiv City", "01001"), "Kyiv",
                    "Pechersk, 12 Khreshchatyk, Kyiv, Kyiv City 01001"},
-        AddressRow{"no postal code keeps the trailing blank", mark("Pechersk", "12", "Khreshchatyk", "Kyiv City", ""),
-                   "Kyiv", "Pechersk, 12 Khreshchatyk, Kyiv, Kyiv City "},
-        AddressRow{"a postal code of three characters is left out", mark("", "", "Main St", "Ohio", "123"), "Akron",
-                   "Main St, Akron, Ohio "},
+        AddressRow{"no postal code keeps the trailing blank",
+                   mark("Pechersk", "12", "Khreshchatyk", "Kyiv City", ""), "Kyiv",
+                   "Pechersk, 12 Khreshchatyk, Kyiv, Kyiv City "},
+        AddressRow{"a postal code of three characters is left out", mark("", "", "Main St", "Ohio", "123"),
+                   "Akron", "Main St, Akron, Ohio "},
         AddressRow{"a postal code of four characters is kept", mark("", "", "", "Vic", "3000"), "Melbourne",
                    "Melbourne, Vic 3000"},
-        AddressRow{"neither area nor postal code ends with the city", mark("", "", "Main St", "", "12"), "Akron",
-                   "Main St, Akron"},
+        AddressRow{"neither area nor postal code ends with the city", mark("", "", "Main St", "", "12"),
+                   "Akron", "Main St, Akron"},
         AddressRow{"a street number without a street", mark("", "7", "", "", ""), "Lviv", "7 Lviv"},
         AddressRow{"only a country and a name", mark("", "", "", "", ""), nullptr, ""},
         AddressRow{"a part of blanks counts", mark(" ", "", "", "", ""), nullptr, " "},
@@ -129,7 +131,8 @@ TEST_F(Geocoding, ForwardAnswersCentreTheMapWithoutAPin)
     const MKCoordinateSpan before = window->mapview->region().span;
     forward.Event_Completed(window->getcoord.get(), {found}, std::nullopt, QVariant());
     EXPECT_NEAR(window->mapview->centerCoordinate().latitude, 48.0, 1e-9);
-    EXPECT_NEAR(window->mapview->region().span.longitudeDelta, before.longitudeDelta * 0.9, before.longitudeDelta * 0.01);
+    EXPECT_NEAR(window->mapview->region().span.longitudeDelta, before.longitudeDelta * 0.9,
+                before.longitudeDelta * 0.01);
     forward.Event_Completed(window->getcoord.get(), {CLPlacemark()}, std::nullopt, QVariant());
     forward.Event_Completed(window->getcoord.get(), {}, CLError{}, QVariant());
     EXPECT_NEAR(window->mapview->centerCoordinate().latitude, 48.0, 1e-9);

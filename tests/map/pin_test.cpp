@@ -7,13 +7,14 @@
 
 #include <QMouseEvent>
 
-namespace {
+namespace
+{
 
 const CLLocationCoordinate2D photo{48.8584, 2.2945};
 
 class PinProtocol : public MapWindowFixture
 {
-protected:
+  protected:
     // What the details reader does for a photo with a position.
     void selectPhoto(const CLLocationCoordinate2D &at, bool reverse)
     {
@@ -31,7 +32,8 @@ protected:
         QTest::mousePress(w, Qt::LeftButton, {}, from);
         for (int i = 1; i <= 4; ++i) {
             const QPointF at = QPointF(from) + QPointF(dx * i / 4.0, dy * i / 4.0);
-            QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
             QCoreApplication::sendEvent(w, &move);
         }
         QTest::mouseRelease(w, Qt::LeftButton, {}, from + QPoint(dx, dy));
@@ -92,8 +94,8 @@ TEST_F(PinProtocol, MovingTheMapWhileIdleDropsNothingAndChangesNoLabel)
     spy->clear();
     dragMap(-60, 25);
     const QPoint middle(window->mapview->width() / 2, window->mapview->height() / 2);
-    QWheelEvent wheel(middle, window->mapview->mapToGlobal(QPointF(middle)), QPoint(), QPoint(0, -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(middle, window->mapview->mapToGlobal(QPointF(middle)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(window->mapview, &wheel);
     QTRY_COMPARE(spy->count(), 2);
     EXPECT_EQ(window->Pins.size(), 1u);
@@ -127,7 +129,8 @@ TEST_F(PinProtocol, ThereIsNeverMoreThanOnePin)
         window->canaddpin = true;
         dragMap(10, 10);
         window->canaddpin = true;
-        window->mapview->setRegion(MKCoordinateRegion{window->mapview->centerCoordinate(), {0.01, 0.01}}, true);
+        window->mapview->setRegion(MKCoordinateRegion{window->mapview->centerCoordinate(), {0.01, 0.01}},
+                                   true);
         ASSERT_TRUE(spy->wait(3000));
         EXPECT_EQ(window->Pins.size(), 1u);
         EXPECT_EQ(window->mapview->annotations().size(), 1u);
@@ -210,7 +213,8 @@ TEST_F(PinProtocol, TheMapTypeSurvivesANewPhoto)
     window->maptype()->Press(0);
     EXPECT_EQ(window->mapview->mapType(), 0);
     // Its open handler gave the segments their bold 12-point face.
-    EXPECT_EQ(window->maptype()->segmentFont(), NSFont::fontWithName(QStringLiteral("SF Pro Bold"), 12, true));
+    EXPECT_EQ(window->maptype()->segmentFont(),
+              NSFont::fontWithName(QStringLiteral("SF Pro Bold"), 12, true));
     EXPECT_TRUE(window->maptype()->segmentFont().bold());
 }
 

@@ -43,7 +43,8 @@ QByteArray TileServer::tilePng(int z, int x, int y, const QString &layer)
     p.drawRect(1, 1, 253, 253);
     p.drawLine(128, 0, 128, 255);
     p.drawLine(0, 128, 255, 128);
-    p.drawText(QRect(0, 0, 256, 256), Qt::AlignCenter, QStringLiteral("%1 %2/%3/%4").arg(layer).arg(z).arg(x).arg(y));
+    p.drawText(QRect(0, 0, 256, 256), Qt::AlignCenter,
+               QStringLiteral("%1 %2/%3/%4").arg(layer).arg(z).arg(x).arg(y));
     p.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -99,8 +100,9 @@ void TileServer::serve(QTcpSocket *socket)
         }
         break;
     }
-    QByteArray reply = "HTTP/1.1 " + status + "\r\nContent-Type: " + type +
-                       "\r\nCache-Control: max-age=86400\r\nContent-Length: " + QByteArray::number(body.size()) +
-                       "\r\nConnection: keep-alive\r\n\r\n" + body;
+    QByteArray reply =
+        "HTTP/1.1 " + status + "\r\nContent-Type: " + type +
+        "\r\nCache-Control: max-age=86400\r\nContent-Length: " + QByteArray::number(body.size()) +
+        "\r\nConnection: keep-alive\r\n\r\n" + body;
     socket->write(reply);
 }

@@ -15,7 +15,7 @@ class QTcpSocket;
 class TileServer : public QObject
 {
     Q_OBJECT
-public:
+  public:
     enum class Mode { Serve, Stall, NotFound, Garbage };
 
     explicit TileServer(QObject *parent = nullptr);
@@ -33,10 +33,10 @@ public:
     // The picture served for a tile (also used to fill file:// tile folders).
     static QByteArray tilePng(int z, int x, int y, const QString &layer = QStringLiteral("std"));
 
-signals:
+  signals:
     void requested(const QByteArray &path);
 
-private:
+  private:
     void serve(QTcpSocket *socket);
 
     QTcpServer m_server;

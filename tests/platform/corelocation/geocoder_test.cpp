@@ -8,10 +8,10 @@
 
 #include <random>
 
-namespace {
-
-struct Recorder : CLGeocoderCompletionHandler
+namespace
 {
+
+struct Recorder : CLGeocoderCompletionHandler {
     int calls = 0;
     std::vector<CLPlacemark> placemarks;
     std::optional<CLError> error;
@@ -46,20 +46,27 @@ TEST(Gazetteer, IndexAgreesWithAFullScanEverywhere)
     for (int i = 0; i < 200; ++i) {
         const CLLocationCoordinate2D at{lat(random), lon(random)};
         const auto indexed = g.nearest(at, CLGeocoder::maximumDistanceMetres);
-        EXPECT_EQ(indexed, g.nearestByScan(at, CLGeocoder::maximumDistanceMetres)) << at.latitude << "," << at.longitude;
+        EXPECT_EQ(indexed, g.nearestByScan(at, CLGeocoder::maximumDistanceMetres))
+            << at.latitude << "," << at.longitude;
         answered += indexed.has_value();
     }
     // Near the places themselves, including across the date line and close to the poles.
-    for (const CLLocationCoordinate2D at : {CLLocationCoordinate2D{64.84, -147.72}, {-36.85, 174.76},
-                                            {65.0, 179.99}, {65.0, -179.99}, {78.22, 15.65}, {-0.0, 0.0}}) {
-        EXPECT_EQ(g.nearest(at, 300000.0), g.nearestByScan(at, 300000.0)) << at.latitude << "," << at.longitude;
+    for (const CLLocationCoordinate2D at : {CLLocationCoordinate2D{64.84, -147.72},
+                                            {-36.85, 174.76},
+                                            {65.0, 179.99},
+                                            {65.0, -179.99},
+                                            {78.22, 15.65},
+                                            {-0.0, 0.0}}) {
+        EXPECT_EQ(g.nearest(at, 300000.0), g.nearestByScan(at, 300000.0))
+            << at.latitude << "," << at.longitude;
     }
     EXPECT_GT(answered, 0);
 }
 
 TEST(Gazetteer, SmallListFindsTheNearestWithinTheLimitOnly)
 {
-    Gazetteer g({{"West", "", "Nowhere", "NW", {0.0, 179.9}, 1}, {"East", "", "Nowhere", "NW", {0.0, -179.95}, 1}});
+    Gazetteer g(
+        {{"West", "", "Nowhere", "NW", {0.0, 179.9}, 1}, {"East", "", "Nowhere", "NW", {0.0, -179.95}, 1}});
     // Across the date line the eastern place is nearer.
     EXPECT_EQ(g.nearest({0.0, 179.99}, 50000.0), std::optional<std::size_t>(1));
     EXPECT_EQ(g.nearest({0.0, 170.0}, 50000.0), std::nullopt);
@@ -90,7 +97,8 @@ TEST(CLGeocoder, AnswersFromTheGazetteerThroughTheEventLoop)
 TEST(CLGeocoder, FarFromEveryPlaceOrOffTheGlobeEndsWithAnError)
 {
     CLGeocoder geocoder;
-    for (const CLLocation &where : {CLLocation(-40.0, -120.0), CLLocation(91.0, 0.0), CLLocation(qQNaN(), 1.0)}) {
+    for (const CLLocation &where :
+         {CLLocation(-40.0, -120.0), CLLocation(91.0, 0.0), CLLocation(qQNaN(), 1.0)}) {
         auto recorder = std::make_shared<Recorder>();
         geocoder.reverseGeocodeLocation(where, recorder, QStringLiteral("tag"));
         QTRY_COMPARE(recorder->calls, 1);
@@ -129,7 +137,8 @@ TEST(CLGeocoder, EveryRequestInFlightGetsOneAnswerAndBusyLastsUntilTheLast)
 
 TEST(CLGeocoder, ScriptedEmptyAnswerBecomesAnError)
 {
-    CLGeocoder::setDefaultBackend([](const CLLocation &) { return CLGeocoder::Answer(std::vector<CLPlacemark>{}); });
+    CLGeocoder::setDefaultBackend(
+        [](const CLLocation &) { return CLGeocoder::Answer(std::vector<CLPlacemark>{}); });
     CLGeocoder geocoder;
     CLGeocoder::setDefaultBackend(nullptr);
     auto recorder = std::make_shared<Recorder>();

@@ -14,7 +14,7 @@
 // A loopback tile server and a loader over it with a short time-out.
 class MapFixture : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start());

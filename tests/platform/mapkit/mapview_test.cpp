@@ -10,13 +10,14 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 const CLLocationCoordinate2D kyiv{50.447731, 30.542721};
 
 class MapViewTest : public MapFixture
 {
-protected:
+  protected:
     void SetUp() override
     {
         MapFixture::SetUp();
@@ -105,8 +106,9 @@ TEST_F(MapViewTest, DraggingPansAndReportsOnceWhenReleased)
     const QPointF before = map->viewport().center;
     QTest::mousePress(map.get(), Qt::LeftButton, {}, QPoint(200, 120));
     for (int i = 1; i <= 5; ++i) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(200 - 10 * i, 120), map->mapToGlobal(QPointF(200 - 10 * i, 120)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(200 - 10 * i, 120),
+                         map->mapToGlobal(QPointF(200 - 10 * i, 120)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QCoreApplication::sendEvent(map.get(), &move);
     }
     EXPECT_EQ(spy->count(), 0);
@@ -119,8 +121,8 @@ TEST_F(MapViewTest, DraggingPansAndReportsOnceWhenReleased)
 TEST_F(MapViewTest, WheelAndZoomControlsZoomWhenEnabled)
 {
     const double zoom = map->viewport().zoom;
-    QWheelEvent wheel(QPointF(230, 120), map->mapToGlobal(QPointF(230, 120)), QPoint(), QPoint(0, 120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(230, 120), map->mapToGlobal(QPointF(230, 120)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(map.get(), &wheel);
     EXPECT_NEAR(map->viewport().zoom, zoom + 0.5, 1e-9);
     ASSERT_TRUE(spy->wait(2000));
@@ -128,15 +130,17 @@ TEST_F(MapViewTest, WheelAndZoomControlsZoomWhenEnabled)
 
     map->setShowsZoomControls(true);
     spy->clear();
-    QTest::mouseClick(map.get(), Qt::LeftButton, {}, MapRenderer::zoomOutRect(map->size()).center().toPoint());
+    QTest::mouseClick(map.get(), Qt::LeftButton, {},
+                      MapRenderer::zoomOutRect(map->size()).center().toPoint());
     ASSERT_TRUE(spy->wait(2000));
     EXPECT_EQ(spy->at(0).at(0).toBool(), true);
     EXPECT_NEAR(map->viewport().zoom, zoom - 0.5, 1e-9);
 
     // A touchpad pinch that doubles the scale zooms in by one level and reports once it pauses.
     spy->clear();
-    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, QPointF(230, 121.5),
-                              QPointF(230, 121.5), map->mapToGlobal(QPointF(230, 121.5)), 1.0, QPointF());
+    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2,
+                              QPointF(230, 121.5), QPointF(230, 121.5), map->mapToGlobal(QPointF(230, 121.5)),
+                              1.0, QPointF());
     QCoreApplication::sendEvent(map.get(), &pinch);
     EXPECT_NEAR(map->viewport().zoom, zoom + 0.5, 1e-9);
     ASSERT_TRUE(spy->wait(2000));
@@ -188,8 +192,9 @@ TEST_F(MapViewTest, DraggingADraggablePinReportsItsDragStates)
     map->addAnnotation(pin);
     const QPoint head = map->pointForCoordinate(pin->coordinate).toPoint() - QPoint(0, 25);
     QTest::mousePress(map.get(), Qt::LeftButton, {}, head);
-    QMouseEvent move(QEvent::MouseMove, QPointF(head + QPoint(40, 0)), map->mapToGlobal(QPointF(head + QPoint(40, 0))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(head + QPoint(40, 0)),
+                     map->mapToGlobal(QPointF(head + QPoint(40, 0))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(map.get(), &move);
     QTest::mouseRelease(map.get(), Qt::LeftButton, {}, head + QPoint(40, 0));
     const std::vector<std::pair<int, int>> expected{{1, 0}, {2, 1}, {4, 2}, {0, 4}};

@@ -7,8 +7,7 @@
 
 TEST(MapProjection, CoordinatesSurviveTheRoundTripAndLandOnTheKnownTiles)
 {
-    struct Row
-    {
+    struct Row {
         const char *what;
         CLLocationCoordinate2D at;
         int z, x, y;
@@ -33,8 +32,7 @@ TEST(MapProjection, CoordinatesSurviveTheRoundTripAndLandOnTheKnownTiles)
 // A region is fitted so that all of it shows: one span is met exactly, the other is larger.
 TEST(Viewport, FittingShowsTheWholeRegionAndMatchesOneSpan)
 {
-    struct Row
-    {
+    struct Row {
         const char *what;
         MKCoordinateRegion region;
         QSize size;
@@ -52,8 +50,10 @@ TEST(Viewport, FittingShowsTheWholeRegionAndMatchesOneSpan)
         EXPECT_NEAR(shown.center.longitude, r.region.center.longitude, 1e-9) << r.what;
         const double north = v.toMapPoint(QPointF(0, 0)).y();
         const double south = v.toMapPoint(QPointF(0, r.size.height())).y();
-        const double wantNorth = MapProjection::toMapPoint({r.region.center.latitude + r.region.span.latitudeDelta / 2, 0}).y();
-        const double wantSouth = MapProjection::toMapPoint({r.region.center.latitude - r.region.span.latitudeDelta / 2, 0}).y();
+        const double wantNorth =
+            MapProjection::toMapPoint({r.region.center.latitude + r.region.span.latitudeDelta / 2, 0}).y();
+        const double wantSouth =
+            MapProjection::toMapPoint({r.region.center.latitude - r.region.span.latitudeDelta / 2, 0}).y();
         const double eps = 1e-9;
         EXPECT_LE(north, wantNorth + eps) << r.what;
         EXPECT_GE(south, wantSouth - eps) << r.what;
@@ -108,6 +108,7 @@ TEST(MapRenderer, ScaleBarIsARoundLengthThatFits)
     EXPECT_LE(pixels, 120.0);
     EXPECT_GT(pixels, 120.0 / 5.0);
     const double mantissa = metres / std::pow(10.0, std::floor(std::log10(metres)));
-    EXPECT_TRUE(std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9 || std::abs(mantissa - 5) < 1e-9)
+    EXPECT_TRUE(std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9 ||
+                std::abs(mantissa - 5) < 1e-9)
         << metres;
 }

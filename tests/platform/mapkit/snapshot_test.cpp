@@ -7,7 +7,8 @@
 #include <QTest>
 #include <QUrl>
 
-namespace {
+namespace
+{
 
 MKMapSnapshotOptions kyivOptions(int mapType = 0)
 {
@@ -49,8 +50,7 @@ TEST_F(SnapshotTest, RendersTheRegionAtTheSizeAskedFromTheTiles)
 
 TEST_F(SnapshotTest, CompletesWhateverTheServerDoes)
 {
-    struct Row
-    {
+    struct Row {
         const char *what;
         TileServer::Mode mode;
         QString source;
@@ -59,7 +59,8 @@ TEST_F(SnapshotTest, CompletesWhateverTheServerDoes)
         {"stalling server", TileServer::Mode::Stall, server.urlTemplate()},
         {"404", TileServer::Mode::NotFound, server.urlTemplate()},
         {"bytes that are no image", TileServer::Mode::Garbage, server.urlTemplate()},
-        {"missing tile folder", TileServer::Mode::Serve, QUrl::fromLocalFile("/nonexistent/tiles").toString() + "/{z}/{x}/{y}.png"},
+        {"missing tile folder", TileServer::Mode::Serve,
+         QUrl::fromLocalFile("/nonexistent/tiles").toString() + "/{z}/{x}/{y}.png"},
         {"closed port", TileServer::Mode::Serve, "http://127.0.0.1:9/{z}/{x}/{y}.png"},
     };
     for (const Row &r : rows) {

@@ -10,7 +10,8 @@
 #include <QTest>
 #include <QUrl>
 
-namespace {
+namespace
+{
 
 const TileKey someTile{TileLayer::Standard, {12, 2395, 1388}};
 
@@ -18,7 +19,8 @@ bool waitFor(TileLoader &loader, const TileKey &key)
 {
     QSignalSpy spy(&loader, &TileLoader::tileFinished);
     loader.request(&loader, {key});
-    while (loader.state(key) == TileLoader::State::Loading || loader.state(key) == TileLoader::State::Missing) {
+    while (loader.state(key) == TileLoader::State::Loading ||
+           loader.state(key) == TileLoader::State::Missing) {
         if (!spy.wait(5000)) {
             return false;
         }
@@ -48,8 +50,7 @@ TEST_F(TileLoaderTest, FetchesATileWithTheApplicationsUserAgentAndKeepsItInMemor
 
 TEST_F(TileLoaderTest, ServerFaultsEndInAFailedTileWithinTheTimeOut)
 {
-    struct Row
-    {
+    struct Row {
         const char *what;
         TileServer::Mode mode;
         TileKey tile; // each its own, so that no row is answered from another's cached reply
@@ -131,7 +132,8 @@ TEST_F(TileLoaderTest, ACoarserTileStaysDrawnUntilFinerOnesArrive)
     v.size = QSize(200, 200);
     QImage image(v.size, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
-    const QList<TileKey> missing = MapRenderer::paint(painter, MapScene{v, 0, {}, false, false, false, false}, loader.get());
+    const QList<TileKey> missing =
+        MapRenderer::paint(painter, MapScene{v, 0, {}, false, false, false, false}, loader.get());
     painter.end();
     EXPECT_FALSE(isPlaceholder(image, 80, 80));
     EXPECT_TRUE(missing.contains(someTile));
