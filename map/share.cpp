@@ -37,6 +37,9 @@ void drawPinAtCentre(QImage &map, const QImage &pin)
 
 void Window1::btnshare_Action(PushButton *button)
 {
+    if (!button) {
+        button = btnshare();
+    }
     const std::shared_ptr<Picture> preview = imagepreview()->Image();
     if (!preview || preview->isNull() || PhotoList()->RowCount() == 0) {
         return;
