@@ -6,7 +6,8 @@
 
 #include <QString>
 
-namespace designed {
+namespace designed
+{
 
 // Locks written as in the design table: any of the letters L, T, R and B.
 inline EdgeLocks locks(const char *letters)
@@ -31,7 +32,8 @@ template <class T> T *add(Window &window, const char *name)
 }
 
 // Geometry, locks and parent, the first properties of every control.
-inline void place(Control *control, Control *parent, int left, int top, int width, int height, const char *lockLetters)
+inline void place(Control *control, Control *parent, int left, int top, int width, int height,
+                  const char *lockLetters)
 {
     control->setDesignedGeometry(left, top, width, height, locks(lockLetters));
     control->setParentControl(parent);

@@ -4,10 +4,10 @@
 #include "platform/framework/controls/Label.h"
 #include "platform/framework/controls/TextArea.h"
 
-namespace designed {
-
-struct LabelDesign
+namespace designed
 {
+
+struct LabelDesign {
     const char *text;
     bool bold;
     bool selectable = false;
@@ -16,8 +16,8 @@ struct LabelDesign
 };
 
 // A label of the design table: "SF Pro" at the system size, black text, no background.
-inline Label *label(Window &window, const char *name, Control *parent, int left, int top, int width, int height,
-                    const char *lockLetters, const LabelDesign &design)
+inline Label *label(Window &window, const char *name, Control *parent, int left, int top, int width,
+                    int height, const char *lockLetters, const LabelDesign &design)
 {
     Label *label = add<Label>(window, name);
     place(label, parent, left, top, width, height, lockLetters);

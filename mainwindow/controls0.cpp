@@ -10,10 +10,11 @@
 
 using namespace designed;
 
-namespace {
+namespace
+{
 
-GroupBox *groupBox(Window &window, const char *name, Control *parent, int left, int top, int width, int height,
-                   const char *lockLetters)
+GroupBox *groupBox(Window &window, const char *name, Control *parent, int left, int top, int width,
+                   int height, const char *lockLetters)
 {
     GroupBox *box = add<GroupBox>(window, name);
     place(box, parent, left, top, width, height, lockLetters);
@@ -21,8 +22,8 @@ GroupBox *groupBox(Window &window, const char *name, Control *parent, int left, 
     return box;
 }
 
-PushButton *pushButton(Window &window, const char *name, Control *parent, int left, int top, int width, int height,
-                       const char *lockLetters, const char *caption)
+PushButton *pushButton(Window &window, const char *name, Control *parent, int left, int top, int width,
+                       int height, const char *lockLetters, const char *caption)
 {
     PushButton *button = add<PushButton>(window, name);
     place(button, parent, left, top, width, height, lockLetters);
@@ -40,17 +41,18 @@ void Window1::_CreateControls0()
 
     label(*this, "Label15", GroupBox1(), 310, 317, 100, 20, "LT", {"Map View", true});
 
-    PushButton *centre = pushButton(*this, "centermap", GroupBox1(), 565, 589, 107, 22, "RB", "Centralize Map");
+    PushButton *centre =
+        pushButton(*this, "centermap", GroupBox1(), 565, 589, 107, 22, "RB", "Centralize Map");
     centre->setTooltip(QStringLiteral("Centralize Map"));
     centre->Action = [this, centre] { centermap_Action(centre); };
     centre->Open = [this, centre] { centermap_Open(centre); };
 
     MapControl *mapControl = add<MapControl>(*this, "map");
     place(mapControl, GroupBox1(), 318, 336, 460, 243, "LTRB");
-    mapControl->annotationViewDidChangeDragState = [this, mapControl](MKMapView *view, MKAnnotationView *annotation,
-                                                                      int newState, int oldState) {
-        map_annotationViewDidChangeDragState(mapControl, view, annotation, newState, oldState);
-    };
+    mapControl->annotationViewDidChangeDragState =
+        [this, mapControl](MKMapView *view, MKAnnotationView *annotation, int newState, int oldState) {
+            map_annotationViewDidChangeDragState(mapControl, view, annotation, newState, oldState);
+        };
     mapControl->regionDidChangeAnimated = [this, mapControl](MKMapView *view, bool animated) {
         map_regionDidChangeAnimated(mapControl, view, animated);
     };
@@ -71,7 +73,8 @@ void Window1::_CreateControls0()
     types->Pressed = [this, types](int segmentIndex) { maptype_Pressed(types, segmentIndex); };
     types->Open = [this, types] { maptype_Open(types); };
 
-    PushButton *openMaps = pushButton(*this, "openmapbtn", GroupBox1(), 676, 589, 114, 22, "LT", "Open in Maps");
+    PushButton *openMaps =
+        pushButton(*this, "openmapbtn", GroupBox1(), 676, 589, 114, 22, "LT", "Open in Maps");
     openMaps->Action = [this, openMaps] { openmapbtn_Action(openMaps); };
     openMaps->Open = [this, openMaps] { openmapbtn_Open(openMaps); };
 

@@ -7,7 +7,8 @@
 
 using namespace designed;
 
-namespace {
+namespace
+{
 
 PushButton *pushButton(Window &window, const char *name, int left, int top, int width, int height,
                        const char *lockLetters, const char *caption)
@@ -50,6 +51,8 @@ void Window1::_CreateControls1()
     previousNext->AddSegment(QStringLiteral("<"), 56, false);
     previousNext->AddSegment(QStringLiteral(">"), 56, false);
     previousNext->SizeToFit();
-    previousNext->Pressed = [this, previousNext](int segmentIndex) { nactype_Pressed(previousNext, segmentIndex); };
+    previousNext->Pressed = [this, previousNext](int segmentIndex) {
+        nactype_Pressed(previousNext, segmentIndex);
+    };
     previousNext->Open = [this, previousNext] { nactype_Open(previousNext); };
 }

@@ -1,6 +1,7 @@
 #include "photolist/FileTypes1.h"
 
-namespace {
+namespace
+{
 
 // Fills a type in the order of its properties; a type without an identifier leaves UTI unset.
 std::shared_ptr<FileType> made(const char *name, const char *extensions, const char *macType,
@@ -174,5 +175,7 @@ std::shared_ptr<FileType> FileTypes1::ImageXTiff()
 
 QString FileTypes1::All()
 {
-    return QStringLiteral("image/jpeg;image/cr2;image/nef;image/heic;image/orf;image/sr2;image/cr3;image/pef;image/3fr;image/mef;image/raf;image/rw2;image/srw;image/dng;image/mrw;image/nrw;image/png;image/x-tiff");
+    return QStringLiteral(
+        "image/jpeg;image/cr2;image/nef;image/heic;image/orf;image/sr2;image/cr3;image/pef;image/3fr;image/"
+        "mef;image/raf;image/rw2;image/srw;image/dng;image/mrw;image/nrw;image/png;image/x-tiff");
 }

@@ -10,7 +10,7 @@
 // start-up; each accessor hands out its shared type (none before _Initialize).
 class FileTypes1
 {
-public:
+  public:
     static void _Initialize();
 
     static std::shared_ptr<FileType> Jpeg();
@@ -35,7 +35,7 @@ public:
     // The names of all the types, in their order, joined by ";".
     static QString All();
 
-private:
+  private:
     static std::shared_ptr<FileType> pJpeg;
     static std::shared_ptr<FileType> pImageXCr2;
     static std::shared_ptr<FileType> pImageNEF;

@@ -6,7 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace {
+namespace
+{
 
 QPointer<Application> &registered()
 {

@@ -12,8 +12,7 @@
 class MenuBar;
 
 // The application's version properties.
-struct VersionData
-{
+struct VersionData {
     int MajorVersion = 0;
     int MinorVersion = 0;
     int BugVersion = 0;
@@ -30,7 +29,7 @@ struct VersionData
 class Application : public QObject
 {
     Q_OBJECT
-public:
+  public:
     Application();
     ~Application() override;
 
@@ -67,12 +66,12 @@ public:
     // The running program.
     static FolderItem ExecutableFile();
 
-protected:
+  protected:
     virtual void Event_Open() {}
     virtual bool Event_CancelClose() { return false; }
     virtual void Event_Close() {}
 
-private:
+  private:
     void raiseOpen();
 
     ::MenuBar *m_menuBar = nullptr;

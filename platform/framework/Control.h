@@ -13,8 +13,7 @@
 #include <vector>
 
 // Which edges of a control keep their distance to the same edge of its parent when it resizes.
-struct EdgeLocks
-{
+struct EdgeLocks {
     bool left = false;
     bool top = false;
     bool right = false;
@@ -30,7 +29,7 @@ struct EdgeLocks
 class Control : public QObject
 {
     Q_OBJECT
-public:
+  public:
     explicit Control(const QString &name, QObject *parent = nullptr) : QObject(parent), m_name(name)
     {
         setObjectName(name);
@@ -110,7 +109,7 @@ public:
         return R();
     }
 
-private:
+  private:
     void applyState()
     {
         widget()->setEnabled(enabled());

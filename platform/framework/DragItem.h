@@ -13,9 +13,8 @@ class QMimeData;
 // clipping) none. The cursor starts at the first item.
 class DragItem
 {
-public:
-    struct Entry
-    {
+  public:
+    struct Entry {
         ::FolderItem folderItem; // none when the item is not a local file or folder
         QString text;
     };
@@ -36,7 +35,7 @@ public:
     int position() const { return m_position; }
     const std::vector<Entry> &entries() const { return m_entries; }
 
-private:
+  private:
     std::vector<Entry> m_entries;
     int m_position = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/framework/FileTypes.h"
 
-namespace {
+namespace
+{
 
 std::vector<filetypes::Registered> &table()
 {
@@ -30,7 +31,8 @@ QStringList FileType::extensionList() const
     return endings(Extensions);
 }
 
-namespace filetypes {
+namespace filetypes
+{
 
 void Register(const FileType &type)
 {

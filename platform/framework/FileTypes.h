@@ -7,8 +7,7 @@
 #include <vector>
 
 // A kind of file the application accepts, with its platform identifiers.
-struct FileType
-{
+struct FileType {
     QString Name;
     QString Extensions; // ".jpg;.jpeg", leading dots, ";"-separated
     QString MacType;
@@ -24,10 +23,10 @@ struct FileType
 
 // The registry of file types, keyed by name. The registry keeps what registration hands it:
 // name, creator, type, extensions and identifier.
-namespace filetypes {
-
-struct Registered
+namespace filetypes
 {
+
+struct Registered {
     QString Name;
     QString MacCreator;
     QString MacType;

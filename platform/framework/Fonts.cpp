@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-namespace fonts {
+namespace fonts
+{
 
 QString family(const QString &name)
 {

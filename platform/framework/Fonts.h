@@ -3,7 +3,8 @@
 #include <QFont>
 #include <QString>
 
-namespace fonts {
+namespace fonts
+{
 
 // The font of a designed name, size and weight. "SF Pro" (and "System", or no name) is the
 // desktop's UI font; a size of 0 keeps the desktop's UI size. Sizes are points of the design,

@@ -14,7 +14,7 @@ class Picture;
 // corner (for a list cell, the cell's), y growing downward. Texts are drawn at a baseline.
 class Graphics
 {
-public:
+  public:
     // Draws through painter into the area (in the painter's coordinates); the painter's state is
     // saved and restored around this object's life.
     Graphics(QPainter *painter, const QRect &area);
@@ -65,7 +65,7 @@ public:
 
     QPainter *painter() const { return m_painter; }
 
-private:
+  private:
     std::unique_ptr<QPainter> m_ownPainter;
     QPainter *m_painter = nullptr;
     int m_width = 0;

@@ -7,7 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
-MenuItem::MenuItem(const QString &name, Kind kind, QObject *parent) : QObject(parent), m_name(name), m_kind(kind)
+MenuItem::MenuItem(const QString &name, Kind kind, QObject *parent)
+    : QObject(parent), m_name(name), m_kind(kind)
 {
     setObjectName(name);
     if (kind == Kind::Menu) {

@@ -18,7 +18,7 @@ class QMenuBar;
 class MenuItem : public QObject
 {
     Q_OBJECT
-public:
+  public:
     enum class Kind { Menu, Item, ApplicationItem, QuitItem };
 
     MenuItem(const QString &name, Kind kind, QObject *parent = nullptr);
@@ -53,7 +53,7 @@ public:
     QAction *action() const { return m_action; }
     QMenu *menu() const { return m_menu.get(); }
 
-private:
+  private:
     void updateAction();
 
     QString m_name;
@@ -73,7 +73,7 @@ private:
 class MenuBar : public QObject
 {
     Q_OBJECT
-public:
+  public:
     explicit MenuBar(QObject *parent = nullptr);
     ~MenuBar() override;
 
@@ -86,6 +86,6 @@ public:
     // Fills a Qt menu bar with the menus (done by the window that installs this menu bar).
     void fill(QMenuBar *bar) const;
 
-private:
+  private:
     std::vector<MenuItem *> m_menus; // children of this object
 };

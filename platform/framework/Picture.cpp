@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <exception>
 
-namespace {
+namespace
+{
 
 QHash<QString, std::shared_ptr<Picture>> &namedPictures()
 {

@@ -11,7 +11,7 @@ class Graphics;
 // the resources folder once and then kept for the life of the process.
 class Picture
 {
-public:
+  public:
     Picture() = default;
     explicit Picture(const QImage &image) : m_image(image) {}
     // A transparent picture of the given size; sides below 1 pixel are made 1 pixel.
@@ -33,6 +33,6 @@ public:
     // A picture reads as its pixels wherever an image is wanted.
     operator const QImage &() const { return m_image; }
 
-private:
+  private:
     QImage m_image;
 };

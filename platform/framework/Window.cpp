@@ -11,7 +11,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 std::vector<Window *> &registry()
 {
@@ -104,9 +105,10 @@ void Window::setSize(int width, int height)
     }
     // The frame around the content is what the menu bar and the toolbar need.
     const int extraWidth = std::max(0, m_window->width() - m_content->width());
-    const int extraHeight = m_window->isVisible()
-                                ? std::max(0, m_window->height() - m_content->height())
-                                : std::max(0, m_window->minimumSizeHint().height() - m_content->minimumHeight());
+    const int extraHeight =
+        m_window->isVisible()
+            ? std::max(0, m_window->height() - m_content->height())
+            : std::max(0, m_window->minimumSizeHint().height() - m_content->minimumHeight());
     m_content->resize(width, height);
     m_window->resize(m_window->isVisible() ? width + extraWidth : width, height + extraHeight);
     if (!m_window->isVisible()) {
@@ -245,16 +247,17 @@ void Window::relayout()
         if (!control || control->designedRect.isNull()) {
             continue;
         }
-        const QRect parentDesigned = control->parentControl ? control->parentControl->designedRect : windowDesigned;
+        const QRect parentDesigned =
+            control->parentControl ? control->parentControl->designedRect : windowDesigned;
         const QRect parentNow = control->parentControl ? control->parentControl->rect() : windowNow;
         const QRect &designed = control->designedRect;
         int left = 0, width = 0, top = 0, height = 0;
-        follow(designed.left(), designed.width(), parentDesigned.left(), parentDesigned.left() + parentDesigned.width(),
-               parentNow.left(), parentNow.left() + parentNow.width(), control->locks.left, control->locks.right,
-               left, width);
-        follow(designed.top(), designed.height(), parentDesigned.top(), parentDesigned.top() + parentDesigned.height(),
-               parentNow.top(), parentNow.top() + parentNow.height(), control->locks.top, control->locks.bottom, top,
-               height);
+        follow(designed.left(), designed.width(), parentDesigned.left(),
+               parentDesigned.left() + parentDesigned.width(), parentNow.left(),
+               parentNow.left() + parentNow.width(), control->locks.left, control->locks.right, left, width);
+        follow(designed.top(), designed.height(), parentDesigned.top(),
+               parentDesigned.top() + parentDesigned.height(), parentNow.top(),
+               parentNow.top() + parentNow.height(), control->locks.top, control->locks.bottom, top, height);
         control->widget()->setGeometry(left, top, width, height);
     }
 }

@@ -24,7 +24,7 @@ class MenuBar;
 class Window : public QObject
 {
     Q_OBJECT
-public:
+  public:
     Window();
     ~Window() override;
 
@@ -84,7 +84,7 @@ public:
     // Moves every control to where its edge locks put it for the current content size.
     void relayout();
 
-protected:
+  protected:
     void build();
 
     virtual void Layout() {}
@@ -95,7 +95,7 @@ protected:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+  private:
     std::unique_ptr<QMainWindow> m_window;
     QPointer<QWidget> m_content;
     MenuBar *m_menuBar = nullptr;

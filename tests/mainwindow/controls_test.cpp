@@ -20,19 +20,22 @@
 #include <QTest>
 #include <QTextEdit>
 
-namespace {
+namespace
+{
 
 // The window's open handlers read the bundle's pictures and programs; the built bundle is only read.
 class BuiltBundle : public ::testing::Environment
 {
-public:
-    void SetUp() override { resources::setResourcesFolderOverride(QStringLiteral(ORVANE_TEST_BUNDLE "/Contents/Resources")); }
+  public:
+    void SetUp() override
+    {
+        resources::setResourcesFolderOverride(QStringLiteral(ORVANE_TEST_BUNDLE "/Contents/Resources"));
+    }
 };
 const auto *const kBundle = ::testing::AddGlobalTestEnvironment(new BuiltBundle);
 
 // One designed row: name, kind, parent, rectangle in window coordinates and locks.
-struct Designed
-{
+struct Designed {
     const char *name;
     const char *kind;
     const char *parent; // "" for the window
@@ -98,7 +101,8 @@ Window1 *window()
 }
 
 class DesignedControl : public ::testing::TestWithParam<Designed>
-{};
+{
+};
 
 TEST_P(DesignedControl, StandsAtItsDesignedPlaceWithItsLocksAndParent)
 {
@@ -110,7 +114,8 @@ TEST_P(DesignedControl, StandsAtItsDesignedPlaceWithItsLocksAndParent)
     EXPECT_EQ(control->rect(), row.rect);
     EXPECT_EQ(control->designedRect, row.rect);
     EXPECT_EQ(locksText(control->locks), QString::fromLatin1(row.locks));
-    EXPECT_EQ(control->parentControl ? control->parentControl->name() : QString(), QString::fromLatin1(row.parent));
+    EXPECT_EQ(control->parentControl ? control->parentControl->name() : QString(),
+              QString::fromLatin1(row.parent));
     EXPECT_TRUE(control->enabled());
     EXPECT_TRUE(control->widget()->isVisibleTo(w->contentWidget()));
 }
@@ -126,19 +131,43 @@ TEST(Window1Build, ControlsAreCreatedInTableOrderAndReachedThroughTheirAccessors
         EXPECT_EQ(w->controls()[i]->name(), QString::fromLatin1(kTable[i].name)) << i;
     }
     const std::vector<std::pair<Control *, const char *>> accessors = {
-        {w->GroupBox1(), "GroupBox1"},   {w->Label15(), "Label15"},       {w->centermap(), "centermap"},
-        {w->map(), "map"},               {w->maptype(), "maptype"},       {w->openmapbtn(), "openmapbtn"},
-        {w->imagepreview(), "imagepreview"}, {w->GroupBox2(), "GroupBox2"}, {w->Label9(), "Label9"},
-        {w->picnote(), "picnote"},       {w->Label10(), "Label10"},       {w->pickeywords(), "pickeywords"},
-        {w->GroupBox3(), "GroupBox3"},   {w->DateTakenOn(), "DateTakenOn"}, {w->Label7(), "Label7"},
-        {w->Label12(), "Label12"},       {w->Label8(), "Label8"},         {w->gpslongitude(), "gpslongitude"},
-        {w->Label4(), "Label4"},         {w->gpslatitude(), "gpslatitude"}, {w->Label3(), "Label3"},
-        {w->GroupBox4(), "GroupBox4"},   {w->gpscountry(), "gpscountry"}, {w->Label6(), "Label6"},
-        {w->gpsaddress(), "gpsaddress"}, {w->lavel4(), "lavel4"},         {w->gpsplace(), "gpsplace"},
-        {w->Label5(), "Label5"},         {w->GroupBox6(), "GroupBox6"},   {w->PhotoList(), "PhotoList"},
-        {w->Label2(), "Label2"},         {w->numberofphotos(), "numberofphotos"},
-        {w->BevelButton2(), "BevelButton2"}, {w->btnSpeak(), "btnSpeak"}, {w->thefilename(), "thefilename"},
-        {w->btnshare(), "btnshare"},     {w->nactype(), "nactype"},
+        {w->GroupBox1(), "GroupBox1"},
+        {w->Label15(), "Label15"},
+        {w->centermap(), "centermap"},
+        {w->map(), "map"},
+        {w->maptype(), "maptype"},
+        {w->openmapbtn(), "openmapbtn"},
+        {w->imagepreview(), "imagepreview"},
+        {w->GroupBox2(), "GroupBox2"},
+        {w->Label9(), "Label9"},
+        {w->picnote(), "picnote"},
+        {w->Label10(), "Label10"},
+        {w->pickeywords(), "pickeywords"},
+        {w->GroupBox3(), "GroupBox3"},
+        {w->DateTakenOn(), "DateTakenOn"},
+        {w->Label7(), "Label7"},
+        {w->Label12(), "Label12"},
+        {w->Label8(), "Label8"},
+        {w->gpslongitude(), "gpslongitude"},
+        {w->Label4(), "Label4"},
+        {w->gpslatitude(), "gpslatitude"},
+        {w->Label3(), "Label3"},
+        {w->GroupBox4(), "GroupBox4"},
+        {w->gpscountry(), "gpscountry"},
+        {w->Label6(), "Label6"},
+        {w->gpsaddress(), "gpsaddress"},
+        {w->lavel4(), "lavel4"},
+        {w->gpsplace(), "gpsplace"},
+        {w->Label5(), "Label5"},
+        {w->GroupBox6(), "GroupBox6"},
+        {w->PhotoList(), "PhotoList"},
+        {w->Label2(), "Label2"},
+        {w->numberofphotos(), "numberofphotos"},
+        {w->BevelButton2(), "BevelButton2"},
+        {w->btnSpeak(), "btnSpeak"},
+        {w->thefilename(), "thefilename"},
+        {w->btnshare(), "btnshare"},
+        {w->nactype(), "nactype"},
     };
     ASSERT_EQ(accessors.size(), 37u);
     for (const auto &[control, name] : accessors) {
@@ -220,14 +249,14 @@ TEST(Window1Build, SegmentsListAndTextsFollowTheDesign)
 }
 
 // Where the locks put a control when the content grows by 100 x 50.
-struct Grown
-{
+struct Grown {
     const char *name;
     QRect rect;
 };
 
 class GrowingWindow : public ::testing::TestWithParam<Grown>
-{};
+{
+};
 
 TEST_P(GrowingWindow, MovesAndWidensControlsByTheirLocks)
 {
@@ -238,25 +267,17 @@ TEST_P(GrowingWindow, MovesAndWidensControlsByTheirLocks)
     EXPECT_EQ(now, GetParam().rect);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window1, GrowingWindow,
-                         ::testing::Values(Grown{"BevelButton2", {10, 670, 790, 22}},
-                                           Grown{"btnSpeak", {810, 670, 129, 22}},
-                                           Grown{"btnshare", {1114, 670, 80, 22}},
-                                           Grown{"nactype", {955, 670, 112, 24}},
-                                           Grown{"GroupBox1", {302, 316, 596, 351}},
-                                           Grown{"map", {318, 336, 560, 293}},
-                                           Grown{"centermap", {665, 639, 107, 22}},
-                                           Grown{"maptype", {318, 640, 236, 24}},
-                                           Grown{"imagepreview", {302, 8, 596, 272}},
-                                           Grown{"thefilename", {312, 281, 586, 36}},
-                                           Grown{"GroupBox2", {910, 8, 384, 340}},
-                                           Grown{"picnote", {914, 32, 377, 239}},
-                                           Grown{"GroupBox3", {910, 353, 384, 308}},
-                                           Grown{"GroupBox4", {910, 472, 384, 195}},
-                                           Grown{"gpsplace", {920, 501, 311, 20}},
-                                           Grown{"GroupBox6", {8, 1, 292, 660}},
-                                           Grown{"PhotoList", {12, 11, 284, 624}},
-                                           Grown{"numberofphotos", {157, 639, 136, 20}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Window1, GrowingWindow,
+    ::testing::Values(Grown{"BevelButton2", {10, 670, 790, 22}}, Grown{"btnSpeak", {810, 670, 129, 22}},
+                      Grown{"btnshare", {1114, 670, 80, 22}}, Grown{"nactype", {955, 670, 112, 24}},
+                      Grown{"GroupBox1", {302, 316, 596, 351}}, Grown{"map", {318, 336, 560, 293}},
+                      Grown{"centermap", {665, 639, 107, 22}}, Grown{"maptype", {318, 640, 236, 24}},
+                      Grown{"imagepreview", {302, 8, 596, 272}}, Grown{"thefilename", {312, 281, 586, 36}},
+                      Grown{"GroupBox2", {910, 8, 384, 340}}, Grown{"picnote", {914, 32, 377, 239}},
+                      Grown{"GroupBox3", {910, 353, 384, 308}}, Grown{"GroupBox4", {910, 472, 384, 195}},
+                      Grown{"gpsplace", {920, 501, 311, 20}}, Grown{"GroupBox6", {8, 1, 292, 660}},
+                      Grown{"PhotoList", {12, 11, 284, 624}}, Grown{"numberofphotos", {157, 639, 136, 20}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

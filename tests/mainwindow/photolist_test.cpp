@@ -13,12 +13,13 @@
 #include <QTest>
 #include <QUrl>
 
-namespace {
+namespace
+{
 
 // The main window's list with two real photos dropped on it.
 class MainWindowList : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         MessageBoxService::setInstance(&messages);
@@ -46,7 +47,10 @@ protected:
         MessageBoxService::setInstance(nullptr);
     }
 
-    QPoint rowCentre(int row) const { return list->view()->visualRect(list->view()->model()->index(row, 0)).center(); }
+    QPoint rowCentre(int row) const
+    {
+        return list->view()->visualRect(list->view()->model()->index(row, 0)).center();
+    }
 
     QTemporaryDir dir;
     ScriptedMessageBox messages;

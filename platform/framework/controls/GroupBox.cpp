@@ -39,5 +39,6 @@ void GroupBox::setTransparent(bool on)
 {
     m_transparent = on;
     m_box->setFlat(on);
-    m_box->setStyleSheet(on ? QStringLiteral("QGroupBox { border: none; background: transparent; }") : QString());
+    m_box->setStyleSheet(on ? QStringLiteral("QGroupBox { border: none; background: transparent; }")
+                            : QString());
 }

@@ -9,7 +9,7 @@ class QGroupBox;
 class GroupBox : public Control
 {
     Q_OBJECT
-public:
+  public:
     explicit GroupBox(const QString &name, QObject *parent = nullptr);
     ~GroupBox() override;
 
@@ -20,7 +20,7 @@ public:
     bool Transparent() const { return m_transparent; }
     void setTransparent(bool on);
 
-private:
+  private:
     QPointer<QGroupBox> m_box;
     bool m_transparent = false;
 };

@@ -7,7 +7,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 constexpr int kInset = 4; // room kept for the frame
 
@@ -15,11 +16,11 @@ constexpr int kInset = 4; // room kept for the frame
 
 class ImageWellView : public QWidget
 {
-public:
+  public:
     explicit ImageWellView(ImageWell *owner) : m_owner(owner) {}
     void detach() { m_owner = nullptr; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *) override
     {
         if (!m_owner) {
@@ -56,7 +57,7 @@ protected:
         }
     }
 
-private:
+  private:
     ImageWell *m_owner;
 };
 

@@ -12,7 +12,7 @@ class ImageWellView;
 class ImageWell : public Control
 {
     Q_OBJECT
-public:
+  public:
     explicit ImageWell(const QString &name, QObject *parent = nullptr);
     ~ImageWell() override;
 
@@ -29,7 +29,7 @@ public:
     // Where the picture is drawn now, in the control's coordinates (empty without a picture).
     QRectF pictureRect() const;
 
-private:
+  private:
     friend class ImageWellView;
 
     QPointer<ImageWellView> m_view;

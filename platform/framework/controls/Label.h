@@ -11,7 +11,7 @@ class QLabel;
 class Label : public Control
 {
     Q_OBJECT
-public:
+  public:
     enum class Alignment { Left, Center, Right };
 
     explicit Label(const QString &name, QObject *parent = nullptr);
@@ -35,7 +35,7 @@ public:
     void setTextColor(const QColor &color);
     QColor TextColor() const { return m_color; }
 
-private:
+  private:
     void applyAlignment();
 
     QPointer<QLabel> m_label;

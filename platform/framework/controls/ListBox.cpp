@@ -22,10 +22,13 @@
 // The rows of text cells.
 class ListModel : public QAbstractTableModel
 {
-public:
+  public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(rows.size()); }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(rows.size());
+    }
     int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : columns; }
 
     QVariant data(const QModelIndex &index, int role) const override
@@ -46,7 +49,8 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled : Qt::NoItemFlags;
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled
+                               : Qt::NoItemFlags;
     }
 
     QString cell(int row, int column) const
@@ -108,7 +112,7 @@ public:
 // Paints a cell: the row's background and selection, then the owner's background and text handlers.
 class ListDelegate : public QStyledItemDelegate
 {
-public:
+  public:
     ListDelegate(ListBox *owner, QObject *parent) : QStyledItemDelegate(parent), m_owner(owner) {}
     void detach() { m_owner = nullptr; }
 
@@ -153,7 +157,7 @@ public:
         }
     }
 
-private:
+  private:
     ListBox *m_owner;
 };
 
@@ -161,12 +165,13 @@ private:
 // keys offered to the owner first, and drops of files and folders.
 class ListView : public QTableView
 {
-public:
+  public:
     explicit ListView(ListBox *owner) : m_owner(owner) {}
     void detach() { m_owner = nullptr; }
 
-protected:
-    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index, const QEvent *event) const override
+  protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override
     {
         // Neither a click outside the rows nor a modifier click can leave the list without a selection.
         if (!index.isValid()) {
@@ -298,7 +303,7 @@ protected:
         }
     }
 
-private:
+  private:
     template <class Event> void offer(Event *event)
     {
         const bool accepted = m_owner && event->mimeData() && m_owner->canAccept(*event->mimeData());
@@ -575,7 +580,7 @@ void ListBox::setListIndex(int row)
     }
     const QModelIndex index = m_model->index(row, 0);
     m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                          QItemSelectionModel::Rows);
+                                                         QItemSelectionModel::Rows);
     m_view->scrollTo(index);
 }
 

@@ -22,7 +22,7 @@ class QTableView;
 class ListBox : public Control
 {
     Q_OBJECT
-public:
+  public:
     explicit ListBox(const QString &name, QObject *parent = nullptr);
     ~ListBox() override;
 
@@ -78,7 +78,7 @@ public:
     std::function<bool(const QString &key)> KeyDown;
     std::function<void(DragItem &item, int action)> DropObject;
 
-private:
+  private:
     friend class ListView;
     friend class ListDelegate;
 

@@ -10,7 +10,7 @@ class QPushButton;
 class PushButton : public Control
 {
     Q_OBJECT
-public:
+  public:
     explicit PushButton(const QString &name, QObject *parent = nullptr);
     ~PushButton() override;
 
@@ -29,6 +29,6 @@ public:
 
     std::function<void()> Action;
 
-private:
+  private:
     QPointer<QPushButton> m_button;
 };

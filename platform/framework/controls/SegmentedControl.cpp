@@ -12,7 +12,7 @@
 // Paints the segments and turns a click released on the segment where it began into a press.
 class SegmentedView : public QWidget
 {
-public:
+  public:
     explicit SegmentedView(SegmentedControl *owner) : m_owner(owner)
     {
         setFont(fonts::designed(QStringLiteral("SF Pro")));
@@ -22,7 +22,7 @@ public:
 
     void detach() { m_owner = nullptr; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *) override
     {
         if (!m_owner) {
@@ -34,7 +34,8 @@ protected:
         const QRectF outline = QRectF(rect()).adjusted(0.5, 1.5, -0.5, -1.5);
         QPainterPath frame;
         frame.addRoundedRect(outline, 5, 5);
-        painter.fillPath(frame, colours.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Button));
+        painter.fillPath(
+            frame, colours.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Button));
         painter.setClipPath(frame);
         for (int i = 0; i < m_owner->SegmentCount(); ++i) {
             const auto &segment = m_owner->segment(i);
@@ -49,9 +50,11 @@ protected:
             }
             if (i > 0) {
                 painter.setPen(colours.color(QPalette::Mid));
-                painter.drawLine(QPointF(area.left() + 0.5, outline.top()), QPointF(area.left() + 0.5, outline.bottom()));
+                painter.drawLine(QPointF(area.left() + 0.5, outline.top()),
+                                 QPointF(area.left() + 0.5, outline.bottom()));
             }
-            QColor text = segment.Selected ? colours.color(QPalette::HighlightedText) : colours.color(QPalette::ButtonText);
+            QColor text = segment.Selected ? colours.color(QPalette::HighlightedText)
+                                           : colours.color(QPalette::ButtonText);
             if (!segment.Enabled || !isEnabled()) {
                 text = colours.color(QPalette::Disabled, QPalette::ButtonText);
             }
@@ -59,7 +62,8 @@ protected:
             // A title wider than its segment is drawn smaller rather than cut off.
             QFont titleFont = font();
             const int room = std::max(1, area.width() - 6);
-            for (int step = 0; step < 8 && QFontMetrics(titleFont).horizontalAdvance(segment.Title) > room; ++step) {
+            for (int step = 0; step < 8 && QFontMetrics(titleFont).horizontalAdvance(segment.Title) > room;
+                 ++step) {
                 titleFont.setPointSizeF(std::max(6.0, titleFont.pointSizeF() - 0.5));
             }
             painter.setFont(titleFont);
@@ -92,7 +96,7 @@ protected:
         }
     }
 
-private:
+  private:
     int segmentAt(const QPoint &point) const
     {
         if (!m_owner || !rect().contains(point)) {
@@ -184,9 +188,9 @@ void SegmentedControl::SizeToFit()
     int used = 0;
     for (std::size_t i = 0; i < m_segments.size(); ++i) {
         const bool last = i + 1 == m_segments.size();
-        const int width = last ? available - used
-                               : (total > 0 ? m_segments[i].Width * available / total
-                                            : available / int(m_segments.size()));
+        const int width =
+            last ? available - used
+                 : (total > 0 ? m_segments[i].Width * available / total : available / int(m_segments.size()));
         m_segments[i].Width = width;
         used += width;
     }

@@ -13,9 +13,8 @@ class SegmentedView;
 class SegmentedControl : public Control
 {
     Q_OBJECT
-public:
-    struct Segment
-    {
+  public:
+    struct Segment {
         QString Title;
         int Width = 0;
         bool Selected = false;
@@ -53,7 +52,7 @@ public:
 
     std::function<void(int segmentIndex)> Pressed;
 
-private:
+  private:
     friend class SegmentedView;
 
     QPointer<SegmentedView> m_view;

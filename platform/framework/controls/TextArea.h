@@ -11,7 +11,7 @@ class QTextEdit;
 class TextArea : public Control
 {
     Q_OBJECT
-public:
+  public:
     explicit TextArea(const QString &name, QObject *parent = nullptr);
     ~TextArea() override;
 
@@ -35,7 +35,7 @@ public:
     // Hides the selection while the area has no focus.
     void setHideSelection(bool on);
 
-private:
+  private:
     void applyColours();
 
     QPointer<QTextEdit> m_edit;

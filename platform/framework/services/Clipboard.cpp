@@ -3,11 +3,12 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-namespace {
+namespace
+{
 
 class DesktopClipboard : public Clipboard
 {
-public:
+  public:
     QString text() const override { return QGuiApplication::clipboard()->text(); }
     void setText(const QString &text) override { QGuiApplication::clipboard()->setText(text); }
     QImage picture() const override { return QGuiApplication::clipboard()->image(); }

@@ -6,7 +6,7 @@
 // The desktop clipboard: text and pictures.
 class Clipboard
 {
-public:
+  public:
     virtual ~Clipboard() = default;
     virtual QString text() const = 0;
     virtual void setText(const QString &text) = 0;
@@ -20,13 +20,13 @@ public:
 // Keeps what is put on it, in memory.
 class ScriptedClipboard : public Clipboard
 {
-public:
+  public:
     QString text() const override { return m_text; }
     void setText(const QString &text) override { m_text = text; }
     QImage picture() const override { return m_picture; }
     void setPicture(const QImage &picture) override { m_picture = picture; }
 
-private:
+  private:
     QString m_text;
     QImage m_picture;
 };

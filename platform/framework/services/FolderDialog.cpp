@@ -3,11 +3,12 @@
 #include <QApplication>
 #include <QFileDialog>
 
-namespace {
+namespace
+{
 
 class QtFolderDialog : public FolderDialogService
 {
-public:
+  public:
     FolderItem choose(const FolderDialog &dialog) override
     {
         QFileDialog chooser(QApplication::activeWindow(), dialog.Title);

@@ -10,7 +10,7 @@
 // The modal dialog that chooses a folder. ShowModal returns the folder, or none when cancelled.
 class FolderDialog
 {
-public:
+  public:
     QString Title;
     QString PromptText;
     FolderItem InitialFolder;
@@ -20,7 +20,7 @@ public:
 
 class FolderDialogService
 {
-public:
+  public:
     virtual ~FolderDialogService() = default;
     virtual FolderItem choose(const FolderDialog &dialog) = 0;
 
@@ -31,7 +31,7 @@ public:
 // Answers from a queue (none, as a cancel, once it runs dry) and keeps every dialog.
 class ScriptedFolderDialog : public FolderDialogService
 {
-public:
+  public:
     FolderItem choose(const FolderDialog &dialog) override
     {
         shown.push_back(dialog);

@@ -3,11 +3,12 @@
 #include <QApplication>
 #include <QMessageBox>
 
-namespace {
+namespace
+{
 
 class QtMessageBox : public MessageBoxService
 {
-public:
+  public:
     void show(const QString &text) override
     {
         QMessageBox box(QApplication::activeWindow());

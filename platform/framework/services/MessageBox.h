@@ -7,7 +7,7 @@
 // service behind it is a Qt dialog, or a scripted stand-in in tests.
 class MessageBoxService
 {
-public:
+  public:
     virtual ~MessageBoxService() = default;
     virtual void show(const QString &text) = 0;
 
@@ -21,7 +21,7 @@ void MessageBox(const QString &text);
 // Records the texts instead of showing them.
 class ScriptedMessageBox : public MessageBoxService
 {
-public:
+  public:
     void show(const QString &text) override { shown.append(text); }
     QStringList shown;
 };

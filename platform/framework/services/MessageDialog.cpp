@@ -4,11 +4,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace {
+namespace
+{
 
 class QtMessageDialog : public MessageDialogService
 {
-public:
+  public:
     int choose(const MessageDialog &dialog) override
     {
         QMessageBox box(QApplication::activeWindow());

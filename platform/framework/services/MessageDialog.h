@@ -6,8 +6,7 @@
 #include <vector>
 
 // One button of a message dialog.
-struct MessageDialogButton
-{
+struct MessageDialogButton {
     QString Caption;
     bool Visible = false;
     bool Default = false;
@@ -19,7 +18,7 @@ struct MessageDialogButton
 // most callers).
 class MessageDialog
 {
-public:
+  public:
     MessageDialog();
 
     enum class Icon { None, Note, Caution, Stop, Question };
@@ -38,7 +37,7 @@ public:
 // How a message dialog is shown. Answers: 0 action, 1 cancel, 2 alternate, -1 none.
 class MessageDialogService
 {
-public:
+  public:
     virtual ~MessageDialogService() = default;
     virtual int choose(const MessageDialog &dialog) = 0;
 
@@ -49,7 +48,7 @@ public:
 // Answers from a queue (cancel, or the given fallback, once it runs dry) and keeps every dialog.
 class ScriptedMessageDialog : public MessageDialogService
 {
-public:
+  public:
     int choose(const MessageDialog &dialog) override
     {
         shown.push_back(dialog);

@@ -3,11 +3,12 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-namespace {
+namespace
+{
 
 class DesktopUrlOpener : public UrlOpener
 {
-public:
+  public:
     bool open(const QString &url) override
     {
         const QUrl parsed(url, QUrl::TolerantMode);

@@ -6,7 +6,7 @@
 // Opens a URL with the desktop's default handler (web pages, "mailto:" links, map links).
 class UrlOpener
 {
-public:
+  public:
     virtual ~UrlOpener() = default;
     // True when a handler took the URL.
     virtual bool open(const QString &url) = 0;
@@ -20,7 +20,7 @@ bool ShowURL(const QString &url);
 // Records the URLs instead of opening them.
 class ScriptedUrlOpener : public UrlOpener
 {
-public:
+  public:
     bool open(const QString &url) override
     {
         opened.append(url);

@@ -14,7 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 TEST(SegmentedControls, PressingASegmentReportsItsIndexAndSelectsIt)
 {
@@ -48,8 +49,7 @@ TEST(SegmentedControls, PressingASegmentReportsItsIndexAndSelectsIt)
     EXPECT_EQ(pressed.size(), 4u);
 }
 
-struct WellCase
-{
+struct WellCase {
     const char *description;
     QSize picture;
     int scaling;
@@ -57,7 +57,8 @@ struct WellCase
 };
 
 class ImageWellScaling : public ::testing::TestWithParam<WellCase>
-{};
+{
+};
 
 TEST_P(ImageWellScaling, KeepsTheAspectInsideTheBezel)
 {

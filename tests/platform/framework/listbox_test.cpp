@@ -17,12 +17,13 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 // A list as the main window designs it, shown in a host widget so that it paints and takes input.
 class ListBoxTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         host = std::make_unique<QWidget>();
@@ -45,8 +46,8 @@ protected:
     void addRows(int count)
     {
         for (int i = 0; i < count; ++i) {
-            list->AddRow({QString(), QStringLiteral("photo%1.jpg").arg(i), QStringLiteral("/p/photo%1.jpg").arg(i),
-                          QString(), QString(), QString()});
+            list->AddRow({QString(), QStringLiteral("photo%1.jpg").arg(i),
+                          QStringLiteral("/p/photo%1.jpg").arg(i), QString(), QString(), QString()});
         }
     }
 
@@ -208,8 +209,14 @@ TEST_F(ListBoxTest, AnErrorInAPaintHandlerPaintsTheDefaultWay)
 TEST(ListBoxDrops, FoldersAndAcceptedFilesReachDropObjectInTheirOrder)
 {
     filetypes::clear();
-    filetypes::Register(FileType{QStringLiteral("image/jpeg"), QStringLiteral(".jpg;.jpe;.jpeg;.jfif"), {}, {}, {},
-                                 true, {}, QStringLiteral("public.jpeg")});
+    filetypes::Register(FileType{QStringLiteral("image/jpeg"),
+                                 QStringLiteral(".jpg;.jpe;.jpeg;.jfif"),
+                                 {},
+                                 {},
+                                 {},
+                                 true,
+                                 {},
+                                 QStringLiteral("public.jpeg")});
     QTemporaryDir dir;
     QDir(dir.path()).mkdir(QStringLiteral("sub"));
     for (const char *name : {"a.JPG", "notes.txt"}) {
@@ -253,7 +260,8 @@ TEST(ListBoxDrops, FoldersAndAcceptedFilesReachDropObjectInTheirOrder)
         EXPECT_FALSE(item.NextItem()) << "the cursor stays past the end";
     };
     list.deliverDrop(mixed, 1);
-    EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("a.JPG"), QStringLiteral("<none>"), QStringLiteral("sub")}));
+    EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("a.JPG"), QStringLiteral("<none>"),
+                                          QStringLiteral("sub")}));
     EXPECT_EQ(seenAction, 1);
     filetypes::clear();
 }

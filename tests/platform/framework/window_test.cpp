@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 EdgeLocks locksOf(const char *letters)
 {
@@ -30,12 +31,12 @@ EdgeLocks locksOf(const char *letters)
 // in the ways that matter; the steps of building are recorded.
 class LockWindow : public Window
 {
-public:
+  public:
     explicit LockWindow(std::vector<std::string> &steps) : m_steps(steps) { build(); }
 
     Control *box = nullptr;
 
-protected:
+  protected:
     void Layout() override
     {
         m_steps.push_back("Layout");
@@ -56,7 +57,7 @@ protected:
     }
     void Event_Open() override { m_steps.push_back("Event_Open"); }
 
-private:
+  private:
     template <class T>
     T *add(const char *name, Control *parent, int left, int top, int width, int height, const char *letters)
     {
@@ -71,15 +72,15 @@ private:
     std::vector<std::string> &m_steps;
 };
 
-struct GrowCase
-{
+struct GrowCase {
     const char *description;
     const char *name;
     QRect expected; // after growing the content by 100 x 50
 };
 
 class EdgeLockGrowth : public ::testing::TestWithParam<GrowCase>
-{};
+{
+};
 
 TEST_P(EdgeLockGrowth, ControlsFollowTheirLockedEdges)
 {
@@ -98,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GrowCase{"all four locks widen and heighten", "box", QRect(10, 10, 300, 250)},
                       GrowCase{"left and top locks keep the place", "fixed", QRect(20, 20, 50, 20)},
                       GrowCase{"left and right widen with the parent", "wide", QRect(20, 50, 200, 20)},
-                      GrowCase{"right and bottom move with the parent's corner", "corner", QRect(250, 230, 50, 20)},
+                      GrowCase{"right and bottom move with the parent's corner", "corner",
+                               QRect(250, 230, 50, 20)},
                       GrowCase{"top and bottom heighten with the parent", "tall", QRect(20, 80, 50, 100)},
                       GrowCase{"no locks keep the place", "free", QRect(300, 250, 40, 20)}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -107,14 +109,16 @@ TEST(WindowBuild, RunsLayoutControlsTheirOpenEventsThenTheWindowsOpenEvent)
 {
     std::vector<std::string> steps;
     LockWindow window(steps);
-    EXPECT_EQ(steps, (std::vector<std::string>{"Layout", "CreateControls", "Open box", "Open fixed", "Open wide",
-                                               "Open corner", "Open tall", "Open free", "Event_Open"}));
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"Layout", "CreateControls", "Open box", "Open fixed", "Open wide",
+                                        "Open corner", "Open tall", "Open free", "Event_Open"}));
     EXPECT_EQ(window.Width(), 400);
     EXPECT_EQ(window.Height(), 300);
     EXPECT_EQ(window.Title(), QStringLiteral("Locks"));
     EXPECT_FALSE(window.Visible());
     EXPECT_EQ(window.FindControl(QStringLiteral("nothing")), nullptr);
-    EXPECT_EQ(window.control<PushButton>(QStringLiteral("fixed")), nullptr) << "a control is found as its own kind";
+    EXPECT_EQ(window.control<PushButton>(QStringLiteral("fixed")), nullptr)
+        << "a control is found as its own kind";
 }
 
 TEST(WindowBuild, DisablingAGroupBoxDisablesWhatStandsInIt)
@@ -149,7 +153,8 @@ TEST(WindowBuild, ContentCannotShrinkBelowTheMinimumAndClosingEndsTheObject)
 TEST(Menus, ItemsReachTheHandlerBoundToTheirName)
 {
     class TestApplication : public Application
-    {};
+    {
+    };
     TestApplication app;
     app.Register();
     ASSERT_EQ(Application::instance(), &app);
