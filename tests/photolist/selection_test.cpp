@@ -327,4 +327,28 @@ TEST_F(RoadOfOneSelection, ArrowKeysMoveTheSelectionAndClearListEmptiesAll)
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
+TEST_F(RoadOfOneSelection, RowsShowTheirThumbnailCentredOverTheName)
+{
+    ASSERT_EQ(list()->widget()->width(), 284);
+    const QImage shot = view()->viewport()->grab().toImage();
+    const double ratio = shot.width() / double(view()->viewport()->width());
+    const auto pixelAt = [&](int row, int x, int y) {
+        const QRect cell = view()->visualRect(view()->model()->index(row, 0));
+        return shot.pixelColor(int((cell.x() + x) * ratio), int((cell.y() + y) * ratio));
+    };
+    // 1-paris.jpg is 400 x 300: a 240 x 179 thumbnail drawn 120 x 89.5 at (81, -4).
+    const QColor inside = pixelAt(0, 81 + 100, 60);
+    EXPECT_GT(inside.red(), 150);
+    EXPECT_LT(inside.green(), 90);
+    const QColor leftOfIt = pixelAt(0, 70, 60);
+    EXPECT_GT(leftOfIt.green(), 200) << "nothing is drawn left of the thumbnail";
+    // The row of a file that is gone is painted the default way: no thumbnail.
+    const int goneRow = rowOf("6-gone.jpg");
+    view()->scrollTo(view()->model()->index(goneRow, 0), QAbstractItemView::PositionAtTop);
+    const QImage later = view()->viewport()->grab().toImage();
+    const QRect cell = view()->visualRect(view()->model()->index(goneRow, 0));
+    ASSERT_TRUE(later.rect().contains(int((cell.x() + 181) * ratio), int((cell.y() + 60) * ratio)));
+    EXPECT_GT(later.pixelColor(int((cell.x() + 181) * ratio), int((cell.y() + 60) * ratio)).green(), 200);
+}
+
 } // namespace
