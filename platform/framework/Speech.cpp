@@ -1,5 +1,6 @@
 #include "platform/framework/Speech.h"
 
+#include <QCoreApplication>
 #include <QTextToSpeech>
 
 namespace
@@ -19,10 +20,16 @@ constexpr int StartTimeoutMs = 5000;
 
 Speech &Speech::instance()
 {
-    if (!current()) {
-        current() = std::make_unique<DesktopSpeech>();
+    if (current()) {
+        return *current();
     }
-    return *current();
+    // The desktop's speech belongs to the application object, so that its engine is shut down
+    // while the application still exists rather than at process exit.
+    static QPointer<DesktopSpeech> desktop;
+    if (!desktop) {
+        desktop = new DesktopSpeech(QString(), QCoreApplication::instance());
+    }
+    return *desktop;
 }
 
 void Speech::setInstance(std::unique_ptr<Speech> service)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -126,6 +127,11 @@ TEST(Speech, TheServiceCanBeReplacedByARecorder)
     Speech::instance().speak(QStringLiteral("again"), false);
     EXPECT_EQ(r->sentences, (std::vector<RecordingSpeech::Sentence>{{"hello", true}, {"again", false}}));
     Speech::setInstance(nullptr);
+
+    // The desktop's speech is owned by the application, so it never outlives it at exit.
+    auto *desktop = dynamic_cast<DesktopSpeech *>(&Speech::instance());
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_EQ(desktop->parent(), QCoreApplication::instance());
 }
 
 // Runs last: the audio layer keeps its connection to the sound server for the whole process, and
