@@ -43,6 +43,11 @@ struct Designed {
     const char *locks;
 };
 
+void PrintTo(const Designed &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 const Designed kTable[] = {
     {"GroupBox1", "GroupBox", "", {302, 316, 496, 301}, "LTRB"},
     {"Label15", "Label", "GroupBox1", {310, 317, 100, 20}, "LT"},
@@ -253,6 +258,11 @@ struct Grown {
     const char *name;
     QRect rect;
 };
+
+void PrintTo(const Grown &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class GrowingWindow : public ::testing::TestWithParam<Grown>
 {

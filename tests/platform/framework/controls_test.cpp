@@ -56,6 +56,11 @@ struct WellCase {
     QSizeF shown;
 };
 
+void PrintTo(const WellCase &row, std::ostream *out)
+{
+    *out << row.description;
+}
+
 class ImageWellScaling : public ::testing::TestWithParam<WellCase>
 {
 };

@@ -78,6 +78,11 @@ struct GrowCase {
     QRect expected; // after growing the content by 100 x 50
 };
 
+void PrintTo(const GrowCase &row, std::ostream *out)
+{
+    *out << row.description;
+}
+
 class EdgeLockGrowth : public ::testing::TestWithParam<GrowCase>
 {
 };
