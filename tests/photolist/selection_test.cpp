@@ -291,9 +291,9 @@ TEST_F(RoadOfOneSelection, DetailsFailureKeepsTheGroupDisabled)
     settle();
     EXPECT_EQ(messages.shown, QStringList{"This Photo is inaccessible"});
     EXPECT_EQ(rowOf("1-paris.jpg"), -1);
-    // What ran before the failure stays (the list's own change event after the removal empties the
-    // labels again, but leaves the preview and the group alone).
+    // What ran before the failure stays: the removed photo's preview and name, and the disabled group.
     EXPECT_EQ(preview(), QSize(400, 300));
+    EXPECT_EQ(window->thefilename()->Text(), "1-paris.jpg");
     EXPECT_FALSE(window->GroupBox3()->enabled());
 
     messages.shown.clear();

@@ -536,9 +536,12 @@ void ListBox::RemoveRow(int row)
         return;
     }
     // The selection moves up with its row when a row above it goes; removing the selected row
-    // leaves no row selected, rather than silently selecting its neighbour.
+    // leaves no row selected, rather than silently selecting its neighbour, and reports no change:
+    // whoever removes the shown row keeps showing what it showed until the user picks another.
     const bool selectedGoes = ListIndex() == row;
-    if (m_lastIndex > row) {
+    if (selectedGoes) {
+        m_lastIndex = -1;
+    } else if (m_lastIndex > row) {
         --m_lastIndex;
     }
     {

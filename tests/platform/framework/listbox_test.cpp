@@ -98,7 +98,7 @@ TEST_F(ListBoxTest, SelectingFromCodeRaisesChangeBeforeReturningAndOnlyOnChange)
     EXPECT_EQ(changes, (std::vector<int>{1, -1}));
 }
 
-TEST_F(ListBoxTest, RemovingRowsReportsOnlyALostSelection)
+TEST_F(ListBoxTest, RemovingARowIsQuietAndClearingAllIsReported)
 {
     addRows(4);
     list->setListIndex(2);
@@ -108,7 +108,9 @@ TEST_F(ListBoxTest, RemovingRowsReportsOnlyALostSelection)
     EXPECT_TRUE(changes.empty());
     list->RemoveRow(1);
     EXPECT_EQ(list->ListIndex(), -1);
-    EXPECT_EQ(changes, std::vector<int>{-1});
+    EXPECT_TRUE(changes.empty()) << "removing the selected row leaves nothing selected, quietly";
+    list->setListIndex(0);
+    EXPECT_EQ(changes, std::vector<int>{0}) << "a later selection is still reported";
     list->RemoveRow(99); // outside the rows: nothing happens
     EXPECT_EQ(list->RowCount(), 2);
     list->setListIndex(0);
