@@ -29,11 +29,7 @@ const char *const kFormats =
 
 QString supportemail()
 {
-    QString host = QUrl(makerServerBase()).host();
-    if (host.startsWith(QLatin1String("www."))) {
-        host = host.mid(4);
-    }
-    return QStringLiteral("support@") + host;
+    return makerSupportAddress();
 }
 
 aboutwindow *aboutwindow::instance()

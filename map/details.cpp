@@ -5,11 +5,6 @@
 namespace details
 {
 
-QString mapsServiceAddress()
-{
-    return qEnvironmentVariable("ORVANE_MAPS_URL", QStringLiteral("https://maps.google.com/maps"));
-}
-
 QUrl mapsLink(const QString &address, const QString &latitude, const QString &longitude, const QString &place)
 {
     const QByteArray link = address.toUtf8() + "?ll=" + QUrl::toPercentEncoding(latitude) + "," +

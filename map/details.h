@@ -10,10 +10,6 @@ namespace details
 // The framework's end-of-line text.
 inline const QString lineEnd = QStringLiteral("\n");
 
-// The map service's web address: ORVANE_MAPS_URL, by default a service that reads the query keys
-// ll (latitude,longitude) and q (the search text). Always https: the position is the photo's.
-QString mapsServiceAddress();
-
 // "<address>?ll=<latitude>,<longitude>&q=<place>", each value percent-encoded so that "&", "#",
 // blanks and letters outside ASCII reach the service inside its own key.
 QUrl mapsLink(const QString &address, const QString &latitude, const QString &longitude,

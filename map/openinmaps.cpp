@@ -1,5 +1,6 @@
 #include "mainwindow/Window1.h"
 #include "map/details.h"
+#include "platform/mapkit/MapService.h"
 #include "platform/framework/Text.h"
 #include "platform/framework/controls/Label.h"
 #include "platform/framework/controls/PushButton.h"
@@ -13,7 +14,7 @@ void Window1::openmapbtn_Action(PushButton *)
         return;
     }
     const QUrl link =
-        details::mapsLink(details::mapsServiceAddress(), latitude, longitude, gpsplace()->Text());
+        details::mapsLink(mapServiceAddress(), latitude, longitude, gpsplace()->Text());
     ShowURL(QString::fromLatin1(link.toEncoded()));
 }
 

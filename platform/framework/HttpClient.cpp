@@ -1,5 +1,7 @@
 #include "platform/framework/HttpClient.h"
 
+#include <QUrl>
+
 #include <curl/curl.h>
 
 #include <QtGlobal>
@@ -102,4 +104,13 @@ QString makerServerBase()
         base.chop(1);
     }
     return base;
+}
+
+QString makerSupportAddress()
+{
+    QString host = QUrl(makerServerBase()).host();
+    if (host.startsWith(QLatin1String("www."))) {
+        host = host.mid(4);
+    }
+    return QStringLiteral("support@") + host;
 }

@@ -47,3 +47,7 @@ class HttpClient
 // ORVANE_UPDATE_SERVER; the default lies under the reserved ".invalid" domain, which never
 // resolves, so that no unknown party is contacted.
 QString makerServerBase();
+
+// The maker's support address: "support@" and the server's host without a leading "www.".
+// The about window shows it and the tile requests name it as their contact.
+QString makerSupportAddress();

@@ -1,5 +1,7 @@
 #include "platform/mapkit/TileLoader.h"
 
+#include "platform/framework/HttpClient.h"
+
 #include <QAbstractNetworkCache>
 #include <QBuffer>
 #include <QCoreApplication>
@@ -20,7 +22,6 @@ const char *const defaultSatellite =
     "https://server.arcgisonline.com/ArcGIS/rest/services/World_Imagery/MapServer/tile/{z}/{y}/{x}";
 const char *const defaultLabels = "https://server.arcgisonline.com/ArcGIS/rest/services/Reference/"
                                   "World_Boundaries_and_Places/MapServer/tile/{z}/{y}/{x}";
-const char *const contactAddress = "support@orvane.app";
 
 constexpr qint64 retryAfterMs = 30000;
 constexpr qint64 memoryCacheLimit = 96ll * 1024 * 1024;
@@ -137,7 +138,7 @@ QByteArray TileLoader::userAgent()
         version = QStringLiteral("2.1.3");
     }
     return QStringLiteral("Orvane/%1 (desktop photo map viewer; contact: %2)")
-        .arg(version, QString::fromUtf8(contactAddress))
+        .arg(version, makerSupportAddress())
         .toUtf8();
 }
 

@@ -1,6 +1,7 @@
 #include "MapWindowFixture.h"
 
 #include "map/details.h"
+#include "platform/mapkit/MapService.h"
 #include "platform/framework/services/ShowURL.h"
 
 #include <gtest/gtest.h>
@@ -76,9 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MapsLink, TheDefaultServiceIsHttpsAndTheSettingReplacesIt)
 {
     qunsetenv("ORVANE_MAPS_URL");
-    EXPECT_EQ(QUrl(details::mapsServiceAddress()).scheme(), QStringLiteral("https"));
+    EXPECT_EQ(QUrl(mapServiceAddress()).scheme(), QStringLiteral("https"));
     qputenv("ORVANE_MAPS_URL", "http://127.0.0.1:9/");
-    EXPECT_EQ(details::mapsServiceAddress(), QStringLiteral("http://127.0.0.1:9/"));
+    EXPECT_EQ(mapServiceAddress(), QStringLiteral("http://127.0.0.1:9/"));
     qunsetenv("ORVANE_MAPS_URL");
 }
 
