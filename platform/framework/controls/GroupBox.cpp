@@ -4,21 +4,14 @@
 
 #include <QGroupBox>
 
-GroupBox::GroupBox(const QString &name, QObject *parent) : Control(name, parent)
+GroupBox::GroupBox(const QString &name, QObject *parent) : Control(name, parent), m_box(new QGroupBox, name)
 {
-    m_box = new QGroupBox;
-    m_box->setObjectName(name);
     m_box->setFont(fonts::designed(QStringLiteral("SF Pro")));
     // The box only paints; clicks go to the controls above it or to nothing.
     m_box->setFocusPolicy(Qt::NoFocus);
 }
 
-GroupBox::~GroupBox()
-{
-    if (m_box && !m_box->parent()) {
-        m_box->deleteLater();
-    }
-}
+GroupBox::~GroupBox() = default;
 
 QWidget *GroupBox::widget() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/framework/Control.h"
+#include "platform/framework/controls/ControlView.h"
 
 class QGroupBox;
 
@@ -21,6 +22,6 @@ class GroupBox : public Control
     void setTransparent(bool on);
 
   private:
-    QPointer<QGroupBox> m_box;
+    ControlView<QGroupBox> m_box;
     bool m_transparent = false;
 };

@@ -61,21 +61,12 @@ class ImageWellView : public QWidget
     ImageWell *m_owner;
 };
 
-ImageWell::ImageWell(const QString &name, QObject *parent) : Control(name, parent)
+ImageWell::ImageWell(const QString &name, QObject *parent)
+    : Control(name, parent), m_view(new ImageWellView(this), name)
 {
-    m_view = new ImageWellView(this);
-    m_view->setObjectName(name);
 }
 
-ImageWell::~ImageWell()
-{
-    if (m_view) {
-        m_view->detach();
-        if (!m_view->parent()) {
-            m_view->deleteLater();
-        }
-    }
-}
+ImageWell::~ImageWell() = default;
 
 QWidget *ImageWell::widget() const
 {

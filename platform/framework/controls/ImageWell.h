@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/framework/Control.h"
+#include "platform/framework/controls/ControlView.h"
 
 #include <memory>
 
@@ -32,7 +33,7 @@ class ImageWell : public Control
   private:
     friend class ImageWellView;
 
-    QPointer<ImageWellView> m_view;
+    ControlView<ImageWellView> m_view;
     std::shared_ptr<Picture> m_image;
     int m_frameStyle = 2;
     int m_scaling = 0;

@@ -4,10 +4,8 @@
 
 #include <QLabel>
 
-Label::Label(const QString &name, QObject *parent) : Control(name, parent)
+Label::Label(const QString &name, QObject *parent) : Control(name, parent), m_label(new QLabel, name)
 {
-    m_label = new QLabel;
-    m_label->setObjectName(name);
     m_label->setFont(fonts::designed(QStringLiteral("SF Pro")));
     m_label->setTextFormat(Qt::PlainText);
     m_label->setAutoFillBackground(false);
@@ -15,12 +13,7 @@ Label::Label(const QString &name, QObject *parent) : Control(name, parent)
     setTextColor(m_color);
 }
 
-Label::~Label()
-{
-    if (m_label && !m_label->parent()) {
-        m_label->deleteLater();
-    }
-}
+Label::~Label() = default;
 
 QWidget *Label::widget() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/framework/Control.h"
+#include "platform/framework/controls/ControlView.h"
 
 #include <QColor>
 #include <QFont>
@@ -38,7 +39,7 @@ class Label : public Control
   private:
     void applyAlignment();
 
-    QPointer<QLabel> m_label;
+    ControlView<QLabel> m_label;
     Alignment m_alignment = Alignment::Left;
     bool m_multiline = false;
     bool m_selectable = false;

@@ -377,10 +377,9 @@ class ListView : public QTableView
     bool m_highlight = false;
 };
 
-ListBox::ListBox(const QString &name, QObject *parent) : Control(name, parent)
+ListBox::ListBox(const QString &name, QObject *parent)
+    : Control(name, parent), m_view(new ListView(this), name)
 {
-    m_view = new ListView(this);
-    m_view->setObjectName(name);
     m_model = new ListModel(m_view);
     m_view->setModel(m_model);
     m_view->setItemDelegate(new ListDelegate(this, m_view));
@@ -421,13 +420,10 @@ ListBox::ListBox(const QString &name, QObject *parent) : Control(name, parent)
 
 ListBox::~ListBox()
 {
+    // The delegate paints through the control too; the view itself is cut off by its holder.
     if (m_view) {
-        m_view->detach();
         if (auto *delegate = dynamic_cast<ListDelegate *>(m_view->itemDelegate())) {
             delegate->detach();
-        }
-        if (!m_view->parent()) {
-            m_view->deleteLater();
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/framework/Control.h"
+#include "platform/framework/controls/ControlView.h"
 
 #include <QFont>
 #include <QStringList>
@@ -84,7 +85,7 @@ class ListBox : public Control
 
     void selectionMayHaveChanged();
 
-    QPointer<ListView> m_view;
+    ControlView<ListView> m_view;
     ListModel *m_model = nullptr; // child of the view
     int m_rowHeight = 22;
     int m_lastIndex = -1;

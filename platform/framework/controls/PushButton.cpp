@@ -4,10 +4,9 @@
 
 #include <QPushButton>
 
-PushButton::PushButton(const QString &name, QObject *parent) : Control(name, parent)
+PushButton::PushButton(const QString &name, QObject *parent)
+    : Control(name, parent), m_button(new QPushButton, name)
 {
-    m_button = new QPushButton;
-    m_button->setObjectName(name);
     m_button->setFont(fonts::designed(QStringLiteral("SF Pro"), 0, true));
     m_button->setAutoDefault(false);
     connect(m_button, &QPushButton::clicked, this, [this] {
@@ -17,12 +16,7 @@ PushButton::PushButton(const QString &name, QObject *parent) : Control(name, par
     });
 }
 
-PushButton::~PushButton()
-{
-    if (m_button && !m_button->parent()) {
-        m_button->deleteLater();
-    }
-}
+PushButton::~PushButton() = default;
 
 QWidget *PushButton::widget() const
 {

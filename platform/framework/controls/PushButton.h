@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/framework/Control.h"
+#include "platform/framework/controls/ControlView.h"
 
 #include <QFont>
 
@@ -30,5 +31,5 @@ class PushButton : public Control
     std::function<void()> Action;
 
   private:
-    QPointer<QPushButton> m_button;
+    ControlView<QPushButton> m_button;
 };

@@ -114,21 +114,12 @@ class SegmentedView : public QWidget
     int m_pressed = -1;
 };
 
-SegmentedControl::SegmentedControl(const QString &name, QObject *parent) : Control(name, parent)
+SegmentedControl::SegmentedControl(const QString &name, QObject *parent)
+    : Control(name, parent), m_view(new SegmentedView(this), name)
 {
-    m_view = new SegmentedView(this);
-    m_view->setObjectName(name);
 }
 
-SegmentedControl::~SegmentedControl()
-{
-    if (m_view) {
-        m_view->detach();
-        if (!m_view->parent()) {
-            m_view->deleteLater();
-        }
-    }
-}
+SegmentedControl::~SegmentedControl() = default;
 
 QWidget *SegmentedControl::widget() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/framework/Control.h"
+#include "platform/framework/controls/ControlView.h"
 
 #include <QFont>
 
@@ -55,7 +56,7 @@ class SegmentedControl : public Control
   private:
     friend class SegmentedView;
 
-    QPointer<SegmentedView> m_view;
+    ControlView<SegmentedView> m_view;
     std::vector<Segment> m_segments;
     int m_selectionStyle = 0;
     int m_buttonStyle = 0;

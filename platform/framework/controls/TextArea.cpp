@@ -4,10 +4,8 @@
 
 #include <QTextEdit>
 
-TextArea::TextArea(const QString &name, QObject *parent) : Control(name, parent)
+TextArea::TextArea(const QString &name, QObject *parent) : Control(name, parent), m_edit(new QTextEdit, name)
 {
-    m_edit = new QTextEdit;
-    m_edit->setObjectName(name);
     m_edit->setFont(fonts::designed(QStringLiteral("SF Pro")));
     m_edit->setAcceptRichText(false);
     m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -17,12 +15,7 @@ TextArea::TextArea(const QString &name, QObject *parent) : Control(name, parent)
     applyColours();
 }
 
-TextArea::~TextArea()
-{
-    if (m_edit && !m_edit->parent()) {
-        m_edit->deleteLater();
-    }
-}
+TextArea::~TextArea() = default;
 
 QWidget *TextArea::widget() const
 {

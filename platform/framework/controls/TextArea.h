@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/framework/Control.h"
+#include "platform/framework/controls/ControlView.h"
 
 #include <QColor>
 #include <QFont>
@@ -38,7 +39,7 @@ class TextArea : public Control
   private:
     void applyColours();
 
-    QPointer<QTextEdit> m_edit;
+    ControlView<QTextEdit> m_edit;
     QColor m_text = Qt::black;
     QColor m_background = Qt::white;
     bool m_spellChecking = true;
