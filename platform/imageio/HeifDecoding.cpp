@@ -72,6 +72,24 @@ Handle primary(heif_context *ctx, QString &error)
     return Handle(raw);
 }
 
+// A file's context with its primary image; the context is declared first so that it outlives the
+// handle. The error says why there is no handle.
+struct PrimaryImage {
+    Context ctx;
+    Handle handle;
+    QString error;
+};
+
+PrimaryImage openPrimary(const QString &path)
+{
+    PrimaryImage opened;
+    opened.ctx = openContext(path, opened.error);
+    if (opened.ctx) {
+        opened.handle = primary(opened.ctx.get(), opened.error);
+    }
+    return opened;
+}
+
 std::uint32_t readUint(const unsigned char *p, bool little, int bytes)
 {
     std::uint32_t v = 0;
@@ -180,45 +198,32 @@ bool systemTurns(int orientation)
 
 int exifOrientation(const QString &path)
 {
-    QString error;
-    Context ctx = openContext(path, error);
-    if (!ctx) {
-        return 0;
-    }
-    Handle handle = primary(ctx.get(), error);
-    return handle ? exifOrientationOf(handle.get()) : 0;
+    const PrimaryImage opened = openPrimary(path);
+    return opened.handle ? exifOrientationOf(opened.handle.get()) : 0;
 }
 
 Result decodeFull(const QString &path)
 {
-    QString error;
-    Context ctx = openContext(path, error);
-    if (!ctx) {
-        return Result::failure(error);
+    const PrimaryImage opened = openPrimary(path);
+    if (!opened.handle) {
+        return Result::failure(opened.error);
     }
-    Handle handle = primary(ctx.get(), error);
-    if (!handle) {
-        return Result::failure(error);
-    }
-    return decodeHandle(handle.get(), !systemTurns(exifOrientationOf(handle.get())));
+    heif_image_handle *handle = opened.handle.get();
+    return decodeHandle(handle, !systemTurns(exifOrientationOf(handle)));
 }
 
 Result decodeThumbnail(const QString &path, int maxPixelSize, bool fromImageIfAbsent)
 {
-    QString error;
-    Context ctx = openContext(path, error);
-    if (!ctx) {
-        return Result::failure(error);
+    const PrimaryImage opened = openPrimary(path);
+    if (!opened.handle) {
+        return Result::failure(opened.error);
     }
-    Handle handle = primary(ctx.get(), error);
-    if (!handle) {
-        return Result::failure(error);
-    }
-    const bool applyBoxes = !systemTurns(exifOrientationOf(handle.get()));
+    heif_image_handle *handle = opened.handle.get();
+    const bool applyBoxes = !systemTurns(exifOrientationOf(handle));
     heif_item_id thumbId = 0;
-    if (heif_image_handle_get_list_of_thumbnail_IDs(handle.get(), &thumbId, 1) == 1) {
+    if (heif_image_handle_get_list_of_thumbnail_IDs(handle, &thumbId, 1) == 1) {
         heif_image_handle *rawThumb = nullptr;
-        if (heif_image_handle_get_thumbnail(handle.get(), thumbId, &rawThumb).code == heif_error_Ok) {
+        if (heif_image_handle_get_thumbnail(handle, thumbId, &rawThumb).code == heif_error_Ok) {
             Handle thumb(rawThumb);
             Result result = decodeHandle(thumb.get(), applyBoxes);
             if (result) {
@@ -230,7 +235,7 @@ Result decodeThumbnail(const QString &path, int maxPixelSize, bool fromImageIfAb
     if (!fromImageIfAbsent) {
         return Result::failure(QStringLiteral("The file holds no thumbnail"));
     }
-    Result result = decodeHandle(handle.get(), applyBoxes);
+    Result result = decodeHandle(handle, applyBoxes);
     if (result) {
         result.image = fitInto(result.image, maxPixelSize);
     }
