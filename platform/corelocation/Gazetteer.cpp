@@ -15,6 +15,21 @@ constexpr int latCells = 180;
 constexpr int lonCells = 360;
 constexpr double metresPerDegree = 111194.9; // along a meridian, on the mean earth radius
 
+// The nearest place seen so far within a distance. Ties go to the lower index, so the index and
+// the scan always agree.
+struct NearestSoFar {
+    explicit NearestSoFar(double maxMetres) : bestDistance(maxMetres) {}
+    void consider(std::size_t i, double d)
+    {
+        if (d < bestDistance || (d == bestDistance && (!best || i < *best))) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    std::optional<std::size_t> best;
+    double bestDistance;
+};
+
 std::vector<Gazetteer::Place> loadGeonames()
 {
     std::vector<Gazetteer::Place> places;
@@ -115,41 +130,25 @@ std::optional<std::size_t> Gazetteer::nearest(const CLLocationCoordinate2D &at, 
         col1 = static_cast<int>(std::floor(at.longitude + dLon + 180.0));
     }
 
-    std::optional<std::size_t> best;
-    double bestDistance = maxMetres;
-    // Ties go to the lower index, so the index and the scan always agree.
-    auto consider = [&](std::size_t i, double d) {
-        if (d < bestDistance || (d == bestDistance && (!best || i < *best))) {
-            bestDistance = d;
-            best = i;
-        }
-    };
+    NearestSoFar found(maxMetres);
     for (int row = row0; row <= row1; ++row) {
         for (int col = col0; col <= col1 && col - col0 < lonCells; ++col) {
             const int wrapped = ((col % lonCells) + lonCells) % lonCells;
             const int cell = row * lonCells + wrapped;
             for (std::uint32_t k = m_cellStart[cell]; k < m_cellStart[cell + 1]; ++k) {
                 const std::uint32_t i = m_cellPlaces[k];
-                consider(i, CLDistanceBetween(at, m_places[i].coordinate));
+                found.consider(i, CLDistanceBetween(at, m_places[i].coordinate));
             }
         }
     }
-    return best;
+    return found.best;
 }
 
 std::optional<std::size_t> Gazetteer::nearestByScan(const CLLocationCoordinate2D &at, double maxMetres) const
 {
-    std::optional<std::size_t> best;
-    double bestDistance = maxMetres;
-    // Ties go to the lower index, so the index and the scan always agree.
-    auto consider = [&](std::size_t i, double d) {
-        if (d < bestDistance || (d == bestDistance && (!best || i < *best))) {
-            bestDistance = d;
-            best = i;
-        }
-    };
+    NearestSoFar found(maxMetres);
     for (std::size_t i = 0; i < m_places.size(); ++i) {
-        consider(i, CLDistanceBetween(at, m_places[i].coordinate));
+        found.consider(i, CLDistanceBetween(at, m_places[i].coordinate));
     }
-    return best;
+    return found.best;
 }
