@@ -2,6 +2,7 @@
 
 #include "map/clgeocodercomplete.h"
 #include "map/clreversegeocodercomplete.h"
+#include "tests/support/CaseName.h"
 
 #include <QTest>
 
@@ -66,13 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         AddressRow{"only a country and a name", mark("", "", "", "", ""), nullptr, ""},
         AddressRow{"a part of blanks counts", mark(" ", "", "", "", ""), nullptr, " "},
         AddressRow{"a city key holding nothing", mark("", "", "Way", "", ""), "", "Way"}),
-    [](const ::testing::TestParamInfo<AddressRow> &info) {
-        std::string name;
-        for (const char *c = info.param.what; *c; ++c) {
-            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        }
-        return name;
-    });
+    [](const auto &info) { return caseName(info.param.what); });
 
 using Geocoding = MapWindowFixture;
 

@@ -3,6 +3,7 @@
 #include "map/details.h"
 #include "platform/mapkit/MapService.h"
 #include "platform/framework/services/ShowURL.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -64,15 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{"plus is not a blank", "1", "2", "A+B%20C"},
                       LinkCase{"blanks around the coordinates go in as they stand", " 50.1", "30.2 ", "x"},
                       LinkCase{"negative coordinates in reader form", "-33.8688", "-151.2093", "Sydney"}),
-    [](const auto &info) {
-        std::string name = info.param.description;
-        for (char &ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) {
-                ch = '_';
-            }
-        }
-        return name;
-    });
+    [](const auto &info) { return caseName(info.param.description); });
 
 TEST(MapsLink, TheDefaultServiceIsHttpsAndTheSettingReplacesIt)
 {

@@ -13,6 +13,7 @@
 #include "platform/framework/services/Clipboard.h"
 #include "platform/framework/services/MessageBox.h"
 #include "platform/mapkit/MKMapSnapshotter.h"
+#include "tests/support/CaseName.h"
 
 #include <QTimer>
 
@@ -59,15 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"", "", "50.4", " ", "Kyiv", "", ""},
                  "Place : Kyiv\n"},
         TextCase{"a country without an address", {"", "", "", "", "", "", "Ukraine"}, "Country : Ukraine\n"}),
-    [](const auto &info) {
-        std::string name = info.param.description;
-        for (char &ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) {
-                ch = '_';
-            }
-        }
-        return name;
-    });
+    [](const auto &info) { return caseName(info.param.description); });
 
 namespace
 {

@@ -2,6 +2,7 @@
 
 #include "platform/framework/Speech.h"
 #include "platform/framework/controls/TextArea.h"
+#include "tests/support/CaseName.h"
 
 namespace
 {
@@ -80,12 +81,4 @@ INSTANTIATE_TEST_SUITE_P(
         SpeakCase{"a country without an address is said on its own",
                   {"n", "", "", "", "", "", "Ukraine"},
                   {{"n\n\n", true}, {" Ukraine\n", false}}}),
-    [](const auto &info) {
-        std::string name = info.param.description;
-        for (char &ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) {
-                ch = '_';
-            }
-        }
-        return name;
-    });
+    [](const auto &info) { return caseName(info.param.description); });

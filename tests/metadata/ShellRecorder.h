@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/framework/Shell.h"
+#include "tests/support/CaseName.h"
 
 #include <QString>
 
@@ -21,14 +22,3 @@ class ShellRecorder
 
     std::vector<std::pair<QString, Shell::Mode>> runs;
 };
-
-inline std::string caseName(const char *description)
-{
-    std::string name = description;
-    for (char &c : name) {
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
-            c = '_';
-        }
-    }
-    return name;
-}

@@ -6,6 +6,7 @@
 #include "platform/framework/Resources.h"
 #include "platform/framework/Shell.h"
 #include "platform/framework/WorkingBitmap.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/RawFixtures.h"
 
 #include <gtest/gtest.h>
@@ -23,15 +24,6 @@
 #include <functional>
 
 namespace {
-
-std::string caseName(const char *description)
-{
-    std::string name;
-    for (const char *c = description; *c; ++c) {
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    }
-    return name;
-}
 
 QString bundledResources()
 {

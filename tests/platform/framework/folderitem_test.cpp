@@ -2,6 +2,7 @@
 #include "platform/framework/Errors.h"
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/Resources.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -57,15 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NastyPath{"leading dashes", "--version"}, NastyPath{"tab and glob", "/tmp/\t*?[a].jpg"},
                       NastyPath{"non-ASCII", "/tmp/Київ/Zürich 東京.jpg"}, NastyPath{"percent", "%s%n%%"},
                       NastyPath{"tilde and hash", "~/#x !x.jpg"}),
-    [](const auto &info) {
-        std::string name = info.param.description;
-        for (char &c : name) {
-            if (!std::isalnum(static_cast<unsigned char>(c))) {
-                c = '_';
-            }
-        }
-        return name;
-    });
+    [](const auto &info) { return caseName(info.param.description); });
 
 TEST(FolderItem, RandomPathsSurviveTheShell)
 {

@@ -1,6 +1,7 @@
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Errors.h"
 #include "platform/framework/Text.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -65,15 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Text, CoordinatePattern,
                                            FormatCase{"negative", -122.4194156, "-122.419416"},
                                            FormatCase{"tiny negative is zero", -0.0000001, "0"},
                                            FormatCase{"no grouping", 12345.5, "12345.5"}),
-                         [](const auto &info) {
-                             std::string name = info.param.description;
-                             for (char &c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) {
-                                     c = '_';
-                                 }
-                             }
-                             return name;
-                         });
+                         [](const auto &info) { return caseName(info.param.description); });
 
 TEST(Text, PatternIgnoresTheUsersLocale)
 {

@@ -1,5 +1,6 @@
 #include "platform/imageio/HeifDecoding.h"
 #include "platform/imageio/ImageDecoding.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/RawFixtures.h"
 
 #include <gtest/gtest.h>
@@ -39,16 +40,6 @@ bool reddish(QRgb c)
 {
     return qRed(c) > 2 * qBlue(c) + 20;
 }
-// Test names made from a row's description.
-std::string caseName(const char *description)
-{
-    std::string name;
-    for (const char *c = description; *c; ++c) {
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    }
-    return name;
-}
-
 QString exiftool()
 {
     return QStringLiteral(ORVANE_TEST_BUNDLE) + "/Contents/Resources/exiftool/exiftool";

@@ -1,6 +1,7 @@
 #include "platform/imageio/CGImageSource.h"
 #include "platform/imageio/ImageProperties.h"
 
+#include "tests/support/CaseName.h"
 #include "tests/support/PhotoFixtures.h"
 #include "tests/support/RawFixtures.h"
 
@@ -20,17 +21,6 @@ using photofixtures::Photo;
 
 namespace
 {
-
-std::string caseName(const char *description)
-{
-    std::string name = description;
-    for (char &c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) {
-            c = '_';
-        }
-    }
-    return name;
-}
 
 std::shared_ptr<Dictionary> propertiesOf(const QString &path)
 {

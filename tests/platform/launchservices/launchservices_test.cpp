@@ -1,4 +1,5 @@
 #include "platform/launchservices/LaunchServices.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -55,13 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Shape{"plain folder with Contents", "Holiday", "Contents/MacOS", true, false, false},
                       Shape{"folder named like a photo", "trip.jpg", "Contents", true, false, false},
                       Shape{"a file named .app", "notes.app", nullptr, false, false, false}),
-    [](const ::testing::TestParamInfo<Shape> &info) {
-        std::string name;
-        for (const char *c = info.param.description; *c; ++c) {
-            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        }
-        return name;
-    });
+    [](const auto &info) { return caseName(info.param.description); });
 
 TEST(LaunchServices, FollowsLinksAndRejectsMissingPaths)
 {
