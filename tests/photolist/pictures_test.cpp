@@ -7,6 +7,7 @@
 #include "platform/framework/Shell.h"
 #include "platform/framework/WorkingBitmap.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/PhotoFixtures.h"
 #include "tests/support/RawFixtures.h"
 
 #include <gtest/gtest.h>
@@ -30,25 +31,13 @@ QString bundledResources()
     return QStringLiteral(ORVANE_TEST_BUNDLE) + "/Contents/Resources";
 }
 
-// Red on the left half, blue on the right.
-QImage halves(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    QPainter p(&image);
-    p.fillRect(0, 0, w / 2, h, Qt::red);
-    p.fillRect(w / 2, 0, w - w / 2, h, Qt::blue);
-    return image;
-}
-
-bool reddish(QRgb c)
-{
-    return qRed(c) > 2 * qBlue(c) + 20;
-}
+using photofixtures::halves;
+using photofixtures::reddish;
 
 void setOrientation(const QString &path, int orientation)
 {
     QProcess tool;
-    tool.start(bundledResources() + "/exiftool/exiftool",
+    tool.start(photofixtures::builtExiftool(),
                {"-q", "-overwrite_original", "-n", QStringLiteral("-Orientation=%1").arg(orientation), path});
     ASSERT_TRUE(tool.waitForFinished(30000));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();

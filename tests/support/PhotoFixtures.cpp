@@ -82,6 +82,20 @@ QString number(double value)
 
 } // namespace
 
+QImage halves(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.fillRect(0, 0, w / 2, h, Qt::red);
+    p.fillRect(w / 2, 0, w - w / 2, h, Qt::blue);
+    return image;
+}
+
+bool reddish(QRgb c)
+{
+    return qRed(c) > 2 * qBlue(c) + 20;
+}
+
 QString builtExiftool()
 {
     return QStringLiteral(ORVANE_TEST_BUNDLE) + QStringLiteral("/Contents/Resources/exiftool/exiftool");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,11 @@ struct Photo {
     QString dateTimeOriginal;  // "YYYY:MM:DD hh:mm:ss"
     QString dateTimeDigitized; // exiftool's CreateDate
 };
+
+// Red on the left half, blue on the right, so that a turn or a mirror of the picture shows.
+QImage halves(int w, int h);
+// Whether a pixel of such a picture is its red half's.
+bool reddish(QRgb c);
 
 // Writes the photo to path; false (with the reason in *error) when it cannot be made.
 bool makePhoto(const QString &path, const Photo &photo = {}, QString *error = nullptr);

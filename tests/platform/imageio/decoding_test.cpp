@@ -1,6 +1,7 @@
 #include "platform/imageio/HeifDecoding.h"
 #include "platform/imageio/ImageDecoding.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/PhotoFixtures.h"
 #include "tests/support/RawFixtures.h"
 
 #include <gtest/gtest.h>
@@ -23,27 +24,10 @@
 
 using imagedecoding::decodeFull;
 using imagedecoding::decodeThumbnail;
+using photofixtures::halves;
+using photofixtures::reddish;
 
 namespace {
-
-// A photo-like picture: red on the left half, blue on the right, so turns can be seen.
-QImage halves(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    QPainter p(&image);
-    p.fillRect(0, 0, w / 2, h, Qt::red);
-    p.fillRect(w / 2, 0, w - w / 2, h, Qt::blue);
-    return image;
-}
-
-bool reddish(QRgb c)
-{
-    return qRed(c) > 2 * qBlue(c) + 20;
-}
-QString exiftool()
-{
-    return QStringLiteral(ORVANE_TEST_BUNDLE) + "/Contents/Resources/exiftool/exiftool";
-}
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
@@ -235,7 +219,8 @@ TEST_F(Decoding, JpegExifThumbnailServesTheThumbnail)
     green.fill(Qt::green);
     ASSERT_TRUE(green.save(file("thumb.jpg"), "JPEG", 90));
     QProcess tool;
-    tool.start(exiftool(), {"-q", "-overwrite_original", "-ThumbnailImage<=" + file("thumb.jpg"), photo});
+    tool.start(photofixtures::builtExiftool(),
+               {"-q", "-overwrite_original", "-ThumbnailImage<=" + file("thumb.jpg"), photo});
     ASSERT_TRUE(tool.waitForFinished(30000));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
 
