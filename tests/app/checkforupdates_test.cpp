@@ -3,6 +3,7 @@
 #include "platform/framework/services/MessageBox.h"
 #include "platform/framework/services/MessageDialog.h"
 #include "platform/framework/services/ShowURL.h"
+#include "tests/app/UpdateTestSettings.h"
 #include "tests/support/HttpsServer.h"
 
 #include <gtest/gtest.h>
@@ -42,24 +43,16 @@ class UpdateCheck : public ::testing::TestWithParam<UpdateCase>
     void SetUp() override
     {
         ASSERT_TRUE(server.start()) << server.error().toStdString();
-        setenv("ORVANE_UPDATE_SERVER", server.baseUrl().toUtf8().constData(), 1);
-        setenv("ORVANE_UPDATE_CA", server.caFile().toUtf8().constData(), 1);
-        setenv("ORVANE_UPDATE_TIMEOUT_MS", "1500", 1);
+        pointUpdateCheckAt(server);
         ASSERT_TRUE(QDir(bundle.path()).mkpath("Contents/Resources"));
         resources::setResourcesFolderOverride(bundle.filePath("Contents/Resources"));
-        MessageBoxService::setInstance(&box);
-        MessageDialogService::setInstance(&dialogs);
-        UrlOpener::setInstance(&urls);
+        useServices(&box, &dialogs, &urls);
     }
     void TearDown() override
     {
-        MessageBoxService::setInstance(nullptr);
-        MessageDialogService::setInstance(nullptr);
-        UrlOpener::setInstance(nullptr);
+        useServices(nullptr, nullptr, nullptr);
         resources::setResourcesFolderOverride({});
-        unsetenv("ORVANE_UPDATE_SERVER");
-        unsetenv("ORVANE_UPDATE_CA");
-        unsetenv("ORVANE_UPDATE_TIMEOUT_MS");
+        forgetUpdateServer();
     }
     void writePlist(const char *version)
     {

@@ -13,6 +13,7 @@
 #include "platform/framework/services/MessageBox.h"
 #include "platform/framework/services/MessageDialog.h"
 #include "platform/framework/services/ShowURL.h"
+#include "tests/app/UpdateTestSettings.h"
 #include "tests/support/HttpsServer.h"
 
 #include <gtest/gtest.h>
@@ -54,23 +55,15 @@ class Startup : public ::testing::Test
     {
         ASSERT_TRUE(server.start()) << server.error().toStdString();
         server.setReply("/ver/orvane.txt", {200, "2.1.3\n"});
-        setenv("ORVANE_UPDATE_SERVER", server.baseUrl().toUtf8().constData(), 1);
-        setenv("ORVANE_UPDATE_CA", server.caFile().toUtf8().constData(), 1);
-        setenv("ORVANE_UPDATE_TIMEOUT_MS", "1500", 1);
+        pointUpdateCheckAt(server);
         resources::setResourcesFolderOverride(ORVANE_TEST_BUNDLE "/Contents/Resources");
-        MessageBoxService::setInstance(&box);
-        MessageDialogService::setInstance(&dialogs);
-        UrlOpener::setInstance(&urls);
+        useServices(&box, &dialogs, &urls);
     }
     void TearDown() override
     {
-        MessageBoxService::setInstance(nullptr);
-        MessageDialogService::setInstance(nullptr);
-        UrlOpener::setInstance(nullptr);
+        useServices(nullptr, nullptr, nullptr);
         resources::setResourcesFolderOverride({});
-        unsetenv("ORVANE_UPDATE_SERVER");
-        unsetenv("ORVANE_UPDATE_CA");
-        unsetenv("ORVANE_UPDATE_TIMEOUT_MS");
+        forgetUpdateServer();
     }
     void startUp()
     {

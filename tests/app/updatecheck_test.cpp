@@ -1,4 +1,5 @@
 #include "app/updatecheck.h"
+#include "tests/app/UpdateTestSettings.h"
 #include "tests/support/HttpsServer.h"
 
 #include <gtest/gtest.h>
@@ -109,16 +110,9 @@ class VersionFetch : public ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE(server.start()) << server.error().toStdString();
-        setenv("ORVANE_UPDATE_SERVER", server.baseUrl().toUtf8().constData(), 1);
-        setenv("ORVANE_UPDATE_CA", server.caFile().toUtf8().constData(), 1);
-        setenv("ORVANE_UPDATE_TIMEOUT_MS", "1500", 1);
+        pointUpdateCheckAt(server);
     }
-    void TearDown() override
-    {
-        unsetenv("ORVANE_UPDATE_SERVER");
-        unsetenv("ORVANE_UPDATE_CA");
-        unsetenv("ORVANE_UPDATE_TIMEOUT_MS");
-    }
+    void TearDown() override { forgetUpdateServer(); }
     HttpsServer server;
 };
 
