@@ -9,6 +9,7 @@
 #include "platform/framework/controls/ListBox.h"
 #include "platform/framework/services/FolderDialog.h"
 #include "platform/framework/services/MessageDialog.h"
+#include "tests/photolist/PhotoTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,7 @@ class Adders : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static bool registered = [] {
-            FileTypes1::_Initialize();
-            return true;
-        }();
-        (void)registered;
+        registerPhotoTypesOnce();
         resources::setResourcesFolderOverride(QStringLiteral(ORVANE_TEST_BUNDLE) + "/Contents/Resources");
         window = Window1::instance();
         ASSERT_NE(window, nullptr);

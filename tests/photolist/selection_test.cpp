@@ -12,6 +12,7 @@
 #include "platform/framework/services/MessageBox.h"
 #include "platform/framework/services/MessageDialog.h"
 #include "platform/mapkit/MKAnnotation.h"
+#include "tests/photolist/PhotoTypes.h"
 #include "tests/support/PhotoFixtures.h"
 #include "tests/support/RawFixtures.h"
 #include "tests/support/TestBundle.h"
@@ -32,11 +33,7 @@ class RoadOfOneSelection : public MapWindowFixture
 protected:
     void SetUp() override
     {
-        static bool registered = [] {
-            FileTypes1::_Initialize();
-            return true;
-        }();
-        (void)registered;
+        registerPhotoTypesOnce();
         ASSERT_TRUE(bundle.isValid());
         MapWindowFixture::SetUp();
         MessageBoxService::setInstance(&messages);
