@@ -2,6 +2,7 @@
 
 #include "ShellRecorder.h"
 #include "tests/support/PhotoFixtures.h"
+#include "tests/support/ShellWords.h"
 #include "tests/support/TestBundle.h"
 
 #include "platform/framework/Resources.h"
@@ -10,19 +11,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace
 {
-
-QByteArray printedByShell(const QString &word)
-{
-    QProcess shell;
-    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf %s ") + word});
-    shell.waitForFinished(-1);
-    return shell.readAllStandardOutput();
-}
 
 QString quoted(const QString &path)
 {

@@ -3,13 +3,13 @@
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/Resources.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/ShellWords.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cctype>
@@ -17,15 +17,6 @@
 
 namespace
 {
-
-// What /bin/sh makes of `printf %s <word>`: the word must come back as exactly one argument.
-QByteArray printedByShell(const QString &word)
-{
-    QProcess shell;
-    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf %s ") + word});
-    shell.waitForFinished(-1);
-    return shell.readAllStandardOutput();
-}
 
 struct NastyPath {
     const char *description;
