@@ -6,6 +6,7 @@
 #include "platform/framework/Resources.h"
 #include "platform/framework/Shell.h"
 #include "platform/framework/WorkingBitmap.h"
+#include "tests/support/AsNobody.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/PhotoFixtures.h"
 #include "tests/support/RawFixtures.h"
@@ -19,7 +20,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -340,27 +340,21 @@ TEST_F(Makers, FolderWhereTheConverterCannotWrite)
         EXPECT_EQ(leftovers(), QStringList{"locked.orf"});
         return;
     }
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0) {
-            _exit(3);
-        }
-        bool made = true;
-        try {
-            photolist::makeThumbnail(path);
-        } catch (const std::exception &) {
-            made = false;
-        }
-        _exit(made ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 3) {
+    AsNobody made{};
+    ASSERT_NO_FATAL_FAILURE(runAsNobody(
+        [&] {
+            try {
+                photolist::makeThumbnail(path);
+            } catch (const std::exception &) {
+                return false;
+            }
+            return true;
+        },
+        &made));
+    if (made == AsNobody::CannotDropRights) {
         GTEST_SKIP() << "cannot drop privileges here";
     }
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "no thumbnail without the converter's output";
+    EXPECT_EQ(made, AsNobody::False) << "no thumbnail without the converter's output";
     EXPECT_EQ(leftovers(), QStringList{"locked.orf"});
 }
 

@@ -1,5 +1,6 @@
 #include "platform/imageio/HeifDecoding.h"
 #include "platform/imageio/ImageDecoding.h"
+#include "tests/support/AsNobody.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/PhotoFixtures.h"
 #include "tests/support/RawFixtures.h"
@@ -17,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -385,22 +385,13 @@ TEST_F(Decoding, FileWithoutReadPermission)
         EXPECT_FALSE(decodeThumbnail(path, 144, true));
         return;
     }
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0) {
-            _exit(3);
-        }
-        const bool decoded = decodeFull(path) || decodeThumbnail(path, 144, true);
-        _exit(decoded ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 3) {
+    AsNobody decoded{};
+    ASSERT_NO_FATAL_FAILURE(
+        runAsNobody([&] { return decodeFull(path) || decodeThumbnail(path, 144, true); }, &decoded));
+    if (decoded == AsNobody::CannotDropRights) {
         GTEST_SKIP() << "cannot drop privileges here";
     }
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "an unreadable file must not decode";
+    EXPECT_EQ(decoded, AsNobody::False) << "an unreadable file must not decode";
 }
 
 TEST(FittedSize, KeepsProportionsAndNeverEnlarges)
