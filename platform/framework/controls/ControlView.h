@@ -34,3 +34,15 @@ template <class View> class ControlView
   private:
     QPointer<View> m_view;
 };
+
+// A view's way back to its control, cut off by the control's ControlView when the control goes;
+// the view checks m_owner before every call back.
+template <class Owner> class OwnerLink
+{
+  public:
+    explicit OwnerLink(Owner *owner) : m_owner(owner) {}
+    void detach() { m_owner = nullptr; }
+
+  protected:
+    Owner *m_owner;
+};

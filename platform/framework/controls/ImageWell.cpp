@@ -14,11 +14,10 @@ constexpr int kInset = 4; // room kept for the frame
 
 } // namespace
 
-class ImageWellView : public QWidget
+class ImageWellView : public QWidget, public OwnerLink<ImageWell>
 {
   public:
-    explicit ImageWellView(ImageWell *owner) : m_owner(owner) {}
-    void detach() { m_owner = nullptr; }
+    explicit ImageWellView(ImageWell *owner) : OwnerLink(owner) {}
 
   protected:
     void paintEvent(QPaintEvent *) override
@@ -56,9 +55,6 @@ class ImageWellView : public QWidget
             painter.drawImage(m_owner->pictureRect(), m_owner->m_image->image());
         }
     }
-
-  private:
-    ImageWell *m_owner;
 };
 
 ImageWell::ImageWell(const QString &name, QObject *parent)

@@ -110,11 +110,10 @@ class ListModel : public QAbstractTableModel
 };
 
 // Paints a cell: the row's background and selection, then the owner's background and text handlers.
-class ListDelegate : public QStyledItemDelegate
+class ListDelegate : public QStyledItemDelegate, public OwnerLink<ListBox>
 {
   public:
-    ListDelegate(ListBox *owner, QObject *parent) : QStyledItemDelegate(parent), m_owner(owner) {}
-    void detach() { m_owner = nullptr; }
+    ListDelegate(ListBox *owner, QObject *parent) : QStyledItemDelegate(parent), OwnerLink(owner) {}
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -156,18 +155,14 @@ class ListDelegate : public QStyledItemDelegate
             painter->restore();
         }
     }
-
-  private:
-    ListBox *m_owner;
 };
 
 // The table view: no hover repaints, no clearing of the selection by clicks outside the rows,
 // keys offered to the owner first, and drops of files and folders.
-class ListView : public QTableView
+class ListView : public QTableView, public OwnerLink<ListBox>
 {
   public:
-    explicit ListView(ListBox *owner) : m_owner(owner) {}
-    void detach() { m_owner = nullptr; }
+    explicit ListView(ListBox *owner) : OwnerLink(owner) {}
 
   protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
@@ -373,7 +368,6 @@ class ListView : public QTableView
         }
     }
 
-    ListBox *m_owner;
     bool m_highlight = false;
 };
 

@@ -10,17 +10,15 @@
 #include <algorithm>
 
 // Paints the segments and turns a click released on the segment where it began into a press.
-class SegmentedView : public QWidget
+class SegmentedView : public QWidget, public OwnerLink<SegmentedControl>
 {
   public:
-    explicit SegmentedView(SegmentedControl *owner) : m_owner(owner)
+    explicit SegmentedView(SegmentedControl *owner) : OwnerLink(owner)
     {
         setFont(fonts::designed(QStringLiteral("SF Pro")));
         setMouseTracking(false);
         setFocusPolicy(Qt::TabFocus);
     }
-
-    void detach() { m_owner = nullptr; }
 
   protected:
     void paintEvent(QPaintEvent *) override
@@ -110,7 +108,6 @@ class SegmentedView : public QWidget
         return -1;
     }
 
-    SegmentedControl *m_owner;
     int m_pressed = -1;
 };
 
