@@ -4,11 +4,10 @@
 
 MapControl::MapControl(const QString &name, QObject *parent) : MapControl(name, nullptr, parent) {}
 
-MapControl::MapControl(const QString &name, TileLoader *loader, QObject *parent) : Control(name, parent)
+MapControl::MapControl(const QString &name, TileLoader *loader, QObject *parent)
+    : Control(name, parent), m_view(new MKMapView(nullptr, loader), name)
 {
-    auto *view = new MKMapView(nullptr, loader);
-    view->setObjectName(name);
-    m_widget = view;
+    MKMapView *view = m_view;
     // The slots are read at each event, so handlers bound after construction take effect.
     view->regionDidChangeAnimated = [this](MKMapView *map, bool animated) {
         if (regionDidChangeAnimated) {
@@ -34,25 +33,21 @@ MapControl::MapControl(const QString &name, TileLoader *loader, QObject *parent)
 
 MapControl::~MapControl()
 {
-    if (m_widget) {
-        auto *view = static_cast<MKMapView *>(m_widget.data());
-        // The view may outlive the control inside its window; it must not call back into it.
-        view->regionDidChangeAnimated = nullptr;
-        view->annotationViewDidChangeDragState = nullptr;
-        view->viewForAnnotationHandler = nullptr;
-        view->mouseMoved = nullptr;
-        if (!view->parent()) {
-            view->deleteLater();
-        }
+    // The view may outlive the control inside its window; it must not call back into it.
+    if (m_view) {
+        m_view->regionDidChangeAnimated = nullptr;
+        m_view->annotationViewDidChangeDragState = nullptr;
+        m_view->viewForAnnotationHandler = nullptr;
+        m_view->mouseMoved = nullptr;
     }
 }
 
 QWidget *MapControl::widget() const
 {
-    return m_widget;
+    return m_view;
 }
 
 MKMapView *MapControl::mapView() const
 {
-    return static_cast<MKMapView *>(m_widget.data());
+    return m_view;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/framework/Control.h"
+#include "platform/framework/controls/ControlView.h"
 
 #include <functional>
 #include <memory>
@@ -30,5 +31,5 @@ class MapControl : public Control
     std::function<void(int x, int y)> MouseMove;
 
   private:
-    QPointer<QWidget> m_widget;
+    ControlView<MKMapView> m_view;
 };
