@@ -1,15 +1,14 @@
 #include "platform/appkit/SharingPicker.h"
 
+#include "platform/framework/services/Clipboard.h"
 #include "platform/framework/services/FolderDialog.h"
 #include "platform/framework/services/MessageBox.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-#include <QMimeData>
 #include <QPixmap>
 #include <QPointer>
 #include <QProcess>
@@ -172,13 +171,8 @@ bool SharingActions::perform(const QString &serviceId, const std::vector<QVarian
 
 bool SharingActions::copyToClipboard(const std::vector<QVariant> &items) const
 {
-    auto data = std::make_unique<QMimeData>();
-    data->setText(joinedText(items));
     const std::vector<QImage> pictures = picturesOf(items);
-    if (!pictures.empty()) {
-        data->setImageData(pictures.front());
-    }
-    QGuiApplication::clipboard()->setMimeData(data.release());
+    Clipboard::instance().setContents(joinedText(items), pictures.empty() ? QImage() : pictures.front());
     return true;
 }
 

@@ -2,6 +2,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
+
+#include <memory>
 
 namespace
 {
@@ -13,6 +16,15 @@ class DesktopClipboard : public Clipboard
     void setText(const QString &text) override { QGuiApplication::clipboard()->setText(text); }
     QImage picture() const override { return QGuiApplication::clipboard()->image(); }
     void setPicture(const QImage &picture) override { QGuiApplication::clipboard()->setImage(picture); }
+    void setContents(const QString &text, const QImage &picture) override
+    {
+        auto data = std::make_unique<QMimeData>();
+        data->setText(text);
+        if (!picture.isNull()) {
+            data->setImageData(picture);
+        }
+        QGuiApplication::clipboard()->setMimeData(data.release());
+    }
 };
 
 Clipboard *&current()

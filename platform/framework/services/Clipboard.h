@@ -12,6 +12,8 @@ class Clipboard
     virtual void setText(const QString &text) = 0;
     virtual QImage picture() const = 0;
     virtual void setPicture(const QImage &picture) = 0;
+    // Text and picture together, as one offer, so that pasting takes whichever the target reads.
+    virtual void setContents(const QString &text, const QImage &picture) = 0;
 
     static Clipboard &instance();
     static void setInstance(Clipboard *clipboard);
@@ -25,6 +27,11 @@ class ScriptedClipboard : public Clipboard
     void setText(const QString &text) override { m_text = text; }
     QImage picture() const override { return m_picture; }
     void setPicture(const QImage &picture) override { m_picture = picture; }
+    void setContents(const QString &text, const QImage &picture) override
+    {
+        m_text = text;
+        m_picture = picture;
+    }
 
   private:
     QString m_text;
