@@ -1,10 +1,14 @@
 #include "platform/framework/Application.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QEventLoop>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 namespace
 {
@@ -14,6 +18,58 @@ QPointer<Application> &registered()
     static QPointer<Application> application;
     return application;
 }
+
+// Calls its function once, after the watched window's first paint has been carried out (the next
+// turn of the event loop), or as soon as the window goes away or is hidden unpainted, or at the
+// latest after a fallback time, whichever comes first.
+class FirstPaintWatch : public QObject
+{
+  public:
+    FirstPaintWatch(QWidget *window, std::function<void()> then, QObject *parent)
+        : QObject(parent), m_window(window), m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+        connect(window, &QObject::destroyed, this, [this] { fire(); });
+        QTimer::singleShot(fallbackMs, this, [this] { fire(); });
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window) {
+            switch (event->type()) {
+            case QEvent::Paint:
+            case QEvent::Hide:
+            case QEvent::Close:
+                fire();
+                break;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
+  private:
+    static constexpr int fallbackMs = 1000;
+
+    void fire()
+    {
+        if (m_fired) {
+            return;
+        }
+        m_fired = true;
+        if (m_window) {
+            m_window->removeEventFilter(this);
+        }
+        // Past the paint that is being delivered now, so that it reaches the screen first.
+        QTimer::singleShot(0, parent(), m_then);
+        deleteLater();
+    }
+
+    QPointer<QWidget> m_window;
+    std::function<void()> m_then;
+    bool m_fired = false;
+};
 
 } // namespace
 
@@ -77,7 +133,20 @@ void Application::raiseOpen()
 
 int Application::Run()
 {
-    QTimer::singleShot(0, this, [this] { raiseOpen(); });
+    // The open event waits for the first window's first paint: what it does (the update check
+    // waits on the network) must not hold up the window coming on screen.
+    QWidget *shown = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible()) {
+            shown = window;
+            break;
+        }
+    }
+    if (shown) {
+        new FirstPaintWatch(shown, [this] { raiseOpen(); }, this);
+    } else {
+        QTimer::singleShot(0, this, [this] { raiseOpen(); });
+    }
     return QCoreApplication::exec();
 }
 

@@ -220,6 +220,43 @@ TEST_F(Startup, ClosingTheLastWindowQuits)
     EXPECT_TRUE(box.shown.isEmpty()); // the quiet check found the version current
 }
 
+// The application's open event runs the update check, which waits on the network: it comes after
+// the main window's first paint, so the window is on screen first.
+TEST_F(Startup, TheOpenEventWaitsForTheWindowsFirstPaint)
+{
+    startUp();
+    QMainWindow *shown = Window1::instance()->qtWindow();
+    steptrace::Recorder recorder;
+    struct PaintNote : QObject {
+        steptrace::Recorder *recorder = nullptr;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                recorder->append("window painted");
+            }
+            return false;
+        }
+    } note;
+    note.recorder = &recorder;
+    shown->installEventFilter(&note);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (recorder.steps().contains("App.Event_Open: CheckforUpdates(false)")) {
+            Window1::instance()->Close();
+        }
+    });
+    poll.start(10);
+    EXPECT_EQ(App::instance()->Run(), 0);
+    shown = nullptr;
+    const QStringList seen = recorder.steps();
+    const qsizetype painted = seen.indexOf("window painted");
+    const qsizetype opened = seen.indexOf("App.Event_Open: AllowAutoQuit");
+    ASSERT_GE(painted, 0) << seen.join(", ").toStdString();
+    ASSERT_GE(opened, 0) << seen.join(", ").toStdString();
+    EXPECT_LT(painted, opened) << seen.join(", ").toStdString();
+    EXPECT_TRUE(App::instance()->AllowAutoQuit());
+}
+
 TEST_F(Startup, ActivationBuildsANewToolbarAndResizingRedraws)
 {
     startUp();
