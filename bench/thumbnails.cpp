@@ -1,6 +1,16 @@
-// The list thumbnail (loadpicturefast) of the photo types that matter for speed, beside libvips'
-// vipsthumbnail making a 144-pixel thumbnail of the same file in the same run. vipsthumbnail is a
-// process of its own, so the cost of starting a trivial process is measured too.
+// The list thumbnail (loadpicturefast) of the photo types that matter for speed, beside libvips
+// making a 144-pixel thumbnail of the same file in the same process (vips_thumbnail, the call behind
+// vipsthumbnail, with its cache off, since the list caches nothing either).
+//
+// The photos are made to decode like camera photos: texture, noise and hard edges; a smooth
+// gradient compresses and decodes far faster than a photo of the same size. Where the two do
+// different work, the ratio line says so: a camera JPEG's Exif thumbnail is used as it stands while
+// libvips decodes the picture itself, and a raw's embedded preview is used while libvips reads the
+// DNG as a plain TIFF of the sensor data.
+// libvips (through glib) must come before Qt, whose keyword macros clash with glib names.
+#include <vips/vips.h>
+
+#include "bench/Ratios.h"
 #include "mainwindow/Window1.h"
 #include "platform/framework/Picture.h"
 #include "tests/support/RawFixtures.h"
@@ -9,28 +19,48 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QDir>
+#include <QFile>
 #include <QImage>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
-QImage scene(int w, int h)
+// A photo-like picture: a sky-to-ground gradient with a fine texture, sensor noise on every pixel,
+// and hard-edged shapes, so that the compressed file is as busy as a real one.
+QImage photoLike(int w, int h, quint32 seed)
 {
     QImage image(w, h, QImage::Format_RGB32);
-    QPainter p(&image);
-    QLinearGradient g(0, 0, w, h);
-    g.setColorAt(0, QColor(30, 90, 160));
-    g.setColorAt(1, QColor(240, 200, 80));
-    p.fillRect(image.rect(), g);
-    p.setPen(QPen(Qt::white, 9));
-    for (int x = 0; x < w; x += 97) {
-        p.drawLine(x, 0, w - x, h);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const double v = double(y) / h;
+        for (int x = 0; x < w; ++x) {
+            const double u = double(x) / w;
+            const double texture = 18.0 * std::sin(x * 0.21 + 3.0 * std::sin(y * 0.013)) *
+                                   std::cos(y * 0.17 + 2.0 * std::sin(x * 0.011));
+            const int noise = int(random.bounded(25u)) - 12;
+            const int r = int(60 + 140 * v + 30 * u + texture) + noise;
+            const int g = int(110 + 70 * v - 20 * u + texture * 0.8) + noise;
+            const int b = int(200 - 150 * v + texture * 0.6) + noise;
+            line[x] = qRgb(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
+        }
+    }
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (int i = 0; i < 400; ++i) {
+        const QColor colour = QColor::fromRgb(random.generate() | 0xff000000u);
+        const int x = int(random.bounded(quint32(w))), y = int(random.bounded(quint32(h)));
+        const int size = 8 + int(random.bounded(quint32(std::max(16, w / 12))));
+        painter.setPen(QPen(colour.darker(150), 1 + int(random.bounded(4u))));
+        painter.setBrush(colour);
+        (i % 2) ? painter.drawRect(x, y, size, size * 2 / 3) : painter.drawEllipse(x, y, size, size);
     }
     return image;
 }
@@ -53,15 +83,14 @@ bool run(const QString &program, const QStringList &arguments)
 }
 
 // The photos, made once per run.
-struct Photos
-{
+struct Photos {
     QTemporaryDir dir;
     QString plainJpeg, thumbJpeg, heic, raw;
 
     Photos()
     {
         const QString exiftool = QStringLiteral(ORVANE_TEST_BUNDLE) + "/Contents/Resources/exiftool/exiftool";
-        const QImage big = scene(6000, 4000); // 24 megapixels
+        const QImage big = photoLike(6000, 4000, 1); // 24 megapixels
         plainJpeg = dir.filePath("plain24mp.jpg");
         big.save(plainJpeg, "JPEG", 90);
         thumbJpeg = dir.filePath("camera24mp.jpg");
@@ -72,11 +101,11 @@ struct Photos
         // A phone-sized HEIC with the 320-pixel thumbnail item that phones write.
         heic = dir.filePath("phone12mp.heic");
         const QString heicSource = dir.filePath("phone.png");
-        scene(4032, 3024).save(heicSource, "PNG");
+        photoLike(4032, 3024, 2).save(heicSource, "PNG");
         run("heif-enc", {"-q", "80", "-t", "320", "-o", heic, heicSource});
         // A raw with an embedded 1620 x 1080 preview, as cameras write them.
         raw = dir.filePath("camera.dng");
-        rawfixtures::writeDng(raw, {3000, 2000, 1, jpegOf(scene(1620, 1080), 85)});
+        rawfixtures::writeDng(raw, {3000, 2000, 1, jpegOf(photoLike(1620, 1080, 3), 85)});
     }
 };
 
@@ -99,37 +128,46 @@ void loadpicturefast(benchmark::State &state, QString Photos::*which)
     }
 }
 
-void vipsthumbnail(benchmark::State &state, QString Photos::*which)
+// One thumbnail by libvips, its pixels made in memory.
+bool vipsThumbnail(const QByteArray &path)
 {
-    const QString path = photos().*which;
-    const QString out = photos().dir.filePath("vips-out.jpg");
-    if (!run("vipsthumbnail", {path, "-s", "144", "-o", out})) {
-        state.SkipWithError("vipsthumbnail cannot read this file");
+    VipsImage *out = nullptr;
+    if (vips_thumbnail(path.constData(), &out, 144, nullptr) != 0) {
+        vips_error_clear();
+        return false;
+    }
+    size_t size = 0;
+    void *pixels = vips_image_write_to_memory(out, &size);
+    g_free(pixels);
+    g_object_unref(out);
+    return pixels != nullptr;
+}
+
+void libvips(benchmark::State &state, QString Photos::*which)
+{
+    const QByteArray path = QFile::encodeName(photos().*which);
+    if (!vipsThumbnail(path)) {
+        state.SkipWithError("libvips cannot read this file");
         return;
     }
     for (auto _ : state) {
-        run("vipsthumbnail", {path, "-s", "144", "-o", out});
+        benchmark::DoNotOptimize(vipsThumbnail(path));
     }
 }
 
-void processStart(benchmark::State &state)
-{
-    for (auto _ : state) {
-        run("/bin/true", {});
-    }
-}
+#define THUMBNAIL_CASE(name, member, note)                                                           \
+    BENCHMARK_CAPTURE(loadpicturefast, name, member)->Unit(benchmark::kMillisecond);                 \
+    BENCHMARK_CAPTURE(libvips, name, member)->Unit(benchmark::kMillisecond);                         \
+    const bool paired_##name = (benchratios::pairUp("loadpicturefast/" #name, "libvips/" #name, note), true);
+
+THUMBNAIL_CASE(jpeg24mp_plain, &Photos::plainJpeg, "")
+THUMBNAIL_CASE(jpeg24mp_exif_thumbnail, &Photos::thumbJpeg,
+               "different work: Orvane uses the Exif thumbnail, libvips decodes the picture")
+THUMBNAIL_CASE(heic12mp_thumbnail_item, &Photos::heic, "")
+THUMBNAIL_CASE(raw_embedded_preview, &Photos::raw,
+               "different work: Orvane uses the embedded preview, libvips reads the DNG as a TIFF")
 
 } // namespace
-
-BENCHMARK_CAPTURE(loadpicturefast, jpeg24mp_plain, &Photos::plainJpeg)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(vipsthumbnail, jpeg24mp_plain, &Photos::plainJpeg)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(loadpicturefast, jpeg24mp_exif_thumbnail, &Photos::thumbJpeg)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(vipsthumbnail, jpeg24mp_exif_thumbnail, &Photos::thumbJpeg)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(loadpicturefast, heic12mp_thumbnail_item, &Photos::heic)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(vipsthumbnail, heic12mp_thumbnail_item, &Photos::heic)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(loadpicturefast, raw_embedded_preview, &Photos::raw)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(vipsthumbnail, raw_embedded_preview, &Photos::raw)->Unit(benchmark::kMillisecond);
-BENCHMARK(processStart)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -137,8 +175,9 @@ int main(int argc, char **argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    if (VIPS_INIT(argv[0]) != 0) {
+        return 1;
+    }
+    vips_cache_set_max(0);
+    return benchratios::run(argc, argv);
 }
