@@ -30,9 +30,9 @@ QString systemFamily()
     // Helvetica's widths with a line height that fits the design's 14-high labels, where Nimbus
     // Sans needs 17. DejaVu Sans, a common desktop default, is about a tenth wider.
     static const QString chosen = [] {
-        for (const QString &candidate : {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                         QStringLiteral("Arial"), QStringLiteral("Helvetica"),
-                                         QStringLiteral("Nimbus Sans")}) {
+        for (const QString &candidate :
+             {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
+              QStringLiteral("Helvetica"), QStringLiteral("Nimbus Sans")}) {
             if (QFontDatabase::hasFamily(candidate)) {
                 return candidate;
             }
@@ -49,8 +49,8 @@ QString family(const QString &name)
         return systemFamily();
     }
     if (isChancery(trimmed)) {
-        for (const QString &candidate : {QStringLiteral("Z003"), QStringLiteral("URW Chancery L"),
-                                         QStringLiteral("TeX Gyre Chorus")}) {
+        for (const QString &candidate :
+             {QStringLiteral("Z003"), QStringLiteral("URW Chancery L"), QStringLiteral("TeX Gyre Chorus")}) {
             if (QFontDatabase::hasFamily(candidate)) {
                 return candidate;
             }

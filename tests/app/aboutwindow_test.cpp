@@ -9,9 +9,9 @@
 
 #include <QDate>
 #include <QMainWindow>
-#include <QWindow>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 
 #include <cstdlib>
 

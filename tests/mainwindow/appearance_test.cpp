@@ -84,8 +84,8 @@ Reading read(const QImage &image, const QRect &area)
 
 std::ostream &operator<<(std::ostream &out, const Reading &r)
 {
-    return out << r.ink.name().toStdString() << " on " << r.background.name().toStdString() << ", "
-               << r.ratio << ":1";
+    return out << r.ink.name().toStdString() << " on " << r.background.name().toStdString() << ", " << r.ratio
+               << ":1";
 }
 
 // One text of the window and where it is painted, in the Qt window's coordinates.
@@ -174,7 +174,8 @@ class FilledWindow
         for (int row = 0; row < 2; ++row) {
             const QRect cell = table->visualRect(table->model()->index(row, 0));
             const QRect band(0, cell.top() + 84, table->viewport()->width(), cell.height() - 84);
-            found.push_back({QStringLiteral("file name of row %1").arg(row), inWindow(table->viewport(), band, top)});
+            found.push_back(
+                {QStringLiteral("file name of row %1").arg(row), inWindow(table->viewport(), band, top)});
         }
         QHeaderView *header = table->horizontalHeader();
         found.push_back({QStringLiteral("list header"), inWindow(header, header->rect(), top)});
@@ -287,7 +288,8 @@ TEST_P(DesktopThemes, EveryTextReads)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("gtk3"));
     env.insert(QStringLiteral("GTK_THEME"), QString::fromLatin1(row.gtkTheme));
-    env.insert(QStringLiteral("ORVANE_THEME_PROBE"), row.dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    env.insert(QStringLiteral("ORVANE_THEME_PROBE"),
+               row.dark ? QStringLiteral("dark") : QStringLiteral("light"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ThemeProbe.*")});

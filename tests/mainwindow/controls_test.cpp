@@ -283,12 +283,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Grown{"btnshare", {1114, 670, 80, 22}}, Grown{"nactype", {955, 670, 112, 24}},
                       Grown{"GroupBox1", {302, 316, 596, 351}}, Grown{"map", {318, 336, 560, 293}},
                       Grown{"centermap", {665, 639, 107, 22}}, Grown{"maptype", {318, 640, 236, 24}},
-                      Grown{"openmapbtn", {776, 639, 114, 22}},
-                      Grown{"imagepreview", {302, 8, 596, 272}}, Grown{"thefilename", {312, 281, 586, 36}},
-                      Grown{"GroupBox2", {910, 8, 384, 340}}, Grown{"picnote", {914, 32, 377, 239}},
-                      Grown{"GroupBox3", {910, 353, 384, 308}}, Grown{"GroupBox4", {910, 472, 384, 195}},
-                      Grown{"gpsplace", {920, 501, 311, 20}}, Grown{"GroupBox6", {8, 1, 292, 660}},
-                      Grown{"PhotoList", {12, 11, 284, 624}}, Grown{"numberofphotos", {157, 639, 136, 20}}),
+                      Grown{"openmapbtn", {776, 639, 114, 22}}, Grown{"imagepreview", {302, 8, 596, 272}},
+                      Grown{"thefilename", {312, 281, 586, 36}}, Grown{"GroupBox2", {910, 8, 384, 340}},
+                      Grown{"picnote", {914, 32, 377, 239}}, Grown{"GroupBox3", {910, 353, 384, 308}},
+                      Grown{"GroupBox4", {910, 472, 384, 195}}, Grown{"gpsplace", {920, 501, 311, 20}},
+                      Grown{"GroupBox6", {8, 1, 292, 660}}, Grown{"PhotoList", {12, 11, 284, 624}},
+                      Grown{"numberofphotos", {157, 639, 136, 20}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // "Open in Maps" shares the bottom row of the map group with the map type and "Centralize Map".

@@ -16,8 +16,8 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QFontMetrics>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -58,7 +58,8 @@ QString longDateAndTime(const QLocale &locale, const QDateTime &moment)
             kept += c;
         }
     }
-    return locale.toString(moment.date(), QLocale::LongFormat) + u' ' + locale.toString(moment.time(), kept.trimmed());
+    return locale.toString(moment.date(), QLocale::LongFormat) + u' ' +
+           locale.toString(moment.time(), kept.trimmed());
 }
 
 // The widest date text of every English locale in the given font: every day of a leap-year
@@ -66,7 +67,8 @@ QString longDateAndTime(const QLocale &locale, const QDateTime &moment)
 QStringList widestDates(const QFont &font)
 {
     const QFontMetrics metrics(font);
-    QList<QLocale> locales = QLocale::matchingLocales(QLocale::English, QLocale::AnyScript, QLocale::AnyTerritory);
+    QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::English, QLocale::AnyScript, QLocale::AnyTerritory);
     locales << QLocale::c();
     QStringList widest;
     QSet<QString> formats;
@@ -109,8 +111,8 @@ QString widest(const QStringList &texts, const QFont &font)
 }
 
 // Whether a text fits a rectangle in a font: on one line, or wrapped at words.
-::testing::AssertionResult fits(const QString &what, const QString &text, const QFont &font, const QRect &room,
-                                bool multiline)
+::testing::AssertionResult fits(const QString &what, const QString &text, const QFont &font,
+                                const QRect &room, bool multiline)
 {
     const QFontMetrics metrics(font);
     QRect needed;
@@ -122,19 +124,18 @@ QString widest(const QStringList &texts, const QFont &font)
     if (needed.width() <= room.width() && needed.height() <= room.height()) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << what.toStdString() << ": \"" << text.toStdString() << "\" needs "
-                                         << needed.width() << " x " << needed.height() << " in "
-                                         << room.width() << " x " << room.height() << " ("
-                                         << QFontInfo(font).family().toStdString() << " "
-                                         << QFontInfo(font).pixelSize() << " px)";
+    return ::testing::AssertionFailure()
+           << what.toStdString() << ": \"" << text.toStdString() << "\" needs " << needed.width() << " x "
+           << needed.height() << " in " << room.width() << " x " << room.height() << " ("
+           << QFontInfo(font).family().toStdString() << " " << QFontInfo(font).pixelSize() << " px)";
 }
 
 ::testing::AssertionResult labelFits(Label *label, const QString &text)
 {
     QLabel *view = label->label();
     const int margin = view->margin();
-    return fits(label->name(), text, view->font(), view->contentsRect().adjusted(margin, margin, -margin, -margin),
-                label->Multiline());
+    return fits(label->name(), text, view->font(),
+                view->contentsRect().adjusted(margin, margin, -margin, -margin), label->Multiline());
 }
 
 struct DesktopFont {
@@ -215,7 +216,8 @@ TEST_P(DesktopFontSize, EveryLabelTextFitsItsLabel)
 
 TEST_P(DesktopFontSize, EveryCaptionFitsItsButtonSegmentOrToolbarItem)
 {
-    for (PushButton *button : {w->centermap(), w->openmapbtn(), w->BevelButton2(), w->btnSpeak(), w->btnshare()}) {
+    for (PushButton *button :
+         {w->centermap(), w->openmapbtn(), w->BevelButton2(), w->btnSpeak(), w->btnshare()}) {
         QPushButton *view = button->button();
         QStyleOptionButton option;
         option.initFrom(view);
@@ -228,7 +230,8 @@ TEST_P(DesktopFontSize, EveryCaptionFitsItsButtonSegmentOrToolbarItem)
         for (int i = 0; i < control->SegmentCount(); ++i) {
             // The segment paints its title with a little room on each side.
             const QRect room = control->segmentRect(i).adjusted(3, 0, -3, 0);
-            EXPECT_TRUE(fits(control->name(), control->segment(i).Title, control->segmentFont(), room, false));
+            EXPECT_TRUE(
+                fits(control->name(), control->segment(i).Title, control->segmentFont(), room, false));
         }
     }
     QHeaderView *header = w->PhotoList()->view()->horizontalHeader();
@@ -242,7 +245,8 @@ TEST_P(DesktopFontSize, EveryCaptionFitsItsButtonSegmentOrToolbarItem)
             continue;
         }
         ++items;
-        EXPECT_TRUE(fits(QStringLiteral("toolbar item"), item->text(), item->font(), item->contentsRect(), false));
+        EXPECT_TRUE(
+            fits(QStringLiteral("toolbar item"), item->text(), item->font(), item->contentsRect(), false));
     }
     EXPECT_EQ(items, 4);
 }

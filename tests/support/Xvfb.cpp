@@ -13,8 +13,8 @@ Xvfb::Xvfb() : m_server(std::make_unique<QProcess>())
     // once it accepts connections.
     m_server->setProcessChannelMode(QProcess::SeparateChannels);
     m_server->start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                              QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp")});
+                              QStringLiteral("0"), QStringLiteral("1600x1000x24"),
+                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     QByteArray out;
     while (!out.contains('\n') && m_server->state() != QProcess::NotRunning) {
         if (!m_server->waitForReadyRead(10000)) {
@@ -26,7 +26,8 @@ Xvfb::Xvfb() : m_server(std::make_unique<QProcess>())
     bool ok = false;
     number.toInt(&ok);
     if (!ok) {
-        m_error = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(m_server->readAllStandardError());
+        m_error =
+            QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(m_server->readAllStandardError());
         return;
     }
     m_display = QStringLiteral(":") + number;

@@ -111,7 +111,8 @@ void TextArea::applyColours()
     if (m_hideSelection) {
         // Without the focus the selected text looks like the rest.
         const QPalette natural = m_edit->parentWidget() ? m_edit->parentWidget()->palette() : QPalette();
-        const QColor text = m_text != QColor(Qt::black) ? m_text : natural.color(QPalette::Inactive, QPalette::Text);
+        const QColor text =
+            m_text != QColor(Qt::black) ? m_text : natural.color(QPalette::Inactive, QPalette::Text);
         palette.setColor(QPalette::Inactive, QPalette::Highlight, Qt::transparent);
         palette.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
     }
