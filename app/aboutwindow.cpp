@@ -111,8 +111,8 @@ void aboutwindow::_CreateControls0()
     Label *contactLabel = contactinfo();
     contactLabel->setSelectable(true);
     contactLabel->widget()->installEventFilter(this);
-    // Label1 draws black on its own light background.
-    setOpaqueBackground(Label1()->widget(), QColor(0xec, 0xec, 0xec));
+    // Label1 draws black on its own light background, in either appearance.
+    Label1()->setBackgroundColor(QColor(0xec, 0xec, 0xec));
 }
 
 ImageWell *aboutwindow::aboutpicture() const

@@ -74,7 +74,7 @@ void Window1::_CreateControls0()
     types->Open = [this, types] { maptype_Open(types); };
 
     PushButton *openMaps =
-        pushButton(*this, "openmapbtn", GroupBox1(), 676, 589, 114, 22, "LT", "Open in Maps");
+        pushButton(*this, "openmapbtn", GroupBox1(), 676, 589, 114, 22, "RB", "Open in Maps");
     openMaps->Action = [this, openMaps] { openmapbtn_Action(openMaps); };
     openMaps->Open = [this, openMaps] { openmapbtn_Open(openMaps); };
 

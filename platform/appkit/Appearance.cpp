@@ -34,14 +34,3 @@ bool installAccessibilityWorkaround()
     installed = true;
     return true;
 }
-
-void setOpaqueBackground(QWidget *widget, const QColor &colour)
-{
-    if (!widget) {
-        return;
-    }
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}

@@ -1,6 +1,5 @@
 #pragma once
 
-class QColor;
 class QWidget;
 
 // Whether the application currently shows the dark appearance: its window colour is dark.
@@ -16,6 +15,3 @@ int windowTransparency(QWidget *window);
 // accessibility bus needs no workaround, so installing it only records that it happened.
 // Returns false when it was already installed.
 bool installAccessibilityWorkaround();
-
-// Gives a control its own opaque background instead of the window's.
-void setOpaqueBackground(QWidget *widget, const QColor &colour);

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
@@ -144,7 +145,13 @@ QSize Window::minimumSize() const
 void Window::setResizable(bool on)
 {
     if (!on) {
+        // The window itself keeps its size, not only its content: its minimum and maximum are
+        // its size, so the window manager offers no resizing, maximising or full screen, and no
+        // empty margin can appear around the content.
         m_content->setFixedSize(m_content->size());
+        m_window->layout()->setSizeConstraint(QLayout::SetFixedSize);
+        m_window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+        m_window->setWindowFlag(Qt::WindowFullscreenButtonHint, false);
     }
 }
 

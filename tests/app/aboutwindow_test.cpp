@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QMainWindow>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 
 #include <cstdlib>
 
@@ -104,6 +106,35 @@ TEST_F(AboutWindow, ClosingEndsTheInstance)
     aboutwindow *second = aboutwindow::instance();
     EXPECT_TRUE(second->Visible());
     EXPECT_EQ(second->version()->Text(), "v 2.1.3");
+}
+
+TEST_F(AboutWindow, TheWindowItselfKeepsItsSizeWithOnlyACloseButton)
+{
+    aboutwindow *about = aboutwindow::instance();
+    QMainWindow *top = about->qtWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+    const QSize size = top->size();
+    EXPECT_EQ(top->minimumSize(), size);
+    EXPECT_EQ(top->maximumSize(), size);
+    // The window system is told the same, so it offers no resizing, maximising or full screen.
+    ASSERT_NE(top->windowHandle(), nullptr);
+    EXPECT_EQ(top->windowHandle()->minimumSize(), size);
+    EXPECT_EQ(top->windowHandle()->maximumSize(), size);
+
+    const Qt::WindowFlags flags = top->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowFullscreenButtonHint));
+
+    top->resize(size.width() + 300, size.height() + 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(top->size(), size);
+    EXPECT_EQ(about->Width(), 312);
+    EXPECT_EQ(about->Height(), 434);
+    EXPECT_EQ(about->Label1()->widget()->geometry(), QRect(10, 290, 300, 79));
 }
 
 } // namespace

@@ -54,7 +54,7 @@ const Designed kTable[] = {
     {"centermap", "PushButton", "GroupBox1", {565, 589, 107, 22}, "RB"},
     {"map", "MapControl", "GroupBox1", {318, 336, 460, 243}, "LTRB"},
     {"maptype", "SegmentedControl", "GroupBox1", {318, 590, 236, 24}, "LB"},
-    {"openmapbtn", "PushButton", "GroupBox1", {676, 589, 114, 22}, "LT"},
+    {"openmapbtn", "PushButton", "GroupBox1", {676, 589, 114, 22}, "RB"},
     {"imagepreview", "ImageWell", "", {302, 8, 496, 272}, "LTR"},
     {"GroupBox2", "GroupBox", "", {810, 8, 384, 290}, "TRB"},
     {"Label9", "Label", "GroupBox2", {822, 12, 305, 20}, "TRB"},
@@ -283,11 +283,53 @@ INSTANTIATE_TEST_SUITE_P(
                       Grown{"btnshare", {1114, 670, 80, 22}}, Grown{"nactype", {955, 670, 112, 24}},
                       Grown{"GroupBox1", {302, 316, 596, 351}}, Grown{"map", {318, 336, 560, 293}},
                       Grown{"centermap", {665, 639, 107, 22}}, Grown{"maptype", {318, 640, 236, 24}},
-                      Grown{"imagepreview", {302, 8, 596, 272}}, Grown{"thefilename", {312, 281, 586, 36}},
-                      Grown{"GroupBox2", {910, 8, 384, 340}}, Grown{"picnote", {914, 32, 377, 239}},
-                      Grown{"GroupBox3", {910, 353, 384, 308}}, Grown{"GroupBox4", {910, 472, 384, 195}},
-                      Grown{"gpsplace", {920, 501, 311, 20}}, Grown{"GroupBox6", {8, 1, 292, 660}},
-                      Grown{"PhotoList", {12, 11, 284, 624}}, Grown{"numberofphotos", {157, 639, 136, 20}}),
+                      Grown{"openmapbtn", {776, 639, 114, 22}}, Grown{"imagepreview", {302, 8, 596, 272}},
+                      Grown{"thefilename", {312, 281, 586, 36}}, Grown{"GroupBox2", {910, 8, 384, 340}},
+                      Grown{"picnote", {914, 32, 377, 239}}, Grown{"GroupBox3", {910, 353, 384, 308}},
+                      Grown{"GroupBox4", {910, 472, 384, 195}}, Grown{"gpsplace", {920, 501, 311, 20}},
+                      Grown{"GroupBox6", {8, 1, 292, 660}}, Grown{"PhotoList", {12, 11, 284, 624}},
+                      Grown{"numberofphotos", {157, 639, 136, 20}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// "Open in Maps" shares the bottom row of the map group with the map type and "Centralize Map".
+struct GrownSize {
+    const char *description;
+    QSize size;
+};
+
+void PrintTo(const GrownSize &row, std::ostream *out)
+{
+    *out << row.description;
+}
+
+class MapButtonRow : public ::testing::TestWithParam<GrownSize>
+{
+};
+
+TEST_P(MapButtonRow, OpenInMapsStaysOnItsRowOffTheMap)
+{
+    Window1 *w = window();
+    w->setSize(GetParam().size.width(), GetParam().size.height());
+    const QRect open = w->openmapbtn()->rect();
+    const QRect map = w->map()->rect();
+    const QRect centre = w->centermap()->rect();
+    const QRect types = w->maptype()->rect();
+    const QRect group = w->GroupBox1()->rect();
+    w->setSize(1200, 648);
+    EXPECT_FALSE(open.intersects(map)) << "covers the map";
+    EXPECT_FALSE(open.intersects(centre)) << "covers Centralize Map";
+    EXPECT_FALSE(open.intersects(types)) << "covers the map type";
+    EXPECT_EQ(open.top(), centre.top()) << "left its row";
+    EXPECT_EQ(open.left() - (centre.left() + centre.width()), 4) << "keeps its designed gap";
+    EXPECT_TRUE(group.contains(open));
+}
+
+INSTANTIATE_TEST_SUITE_P(Window1, MapButtonRow,
+                         ::testing::Values(GrownSize{"designed_1200x648", {1200, 648}},
+                                           GrownSize{"grown_1600x1000", {1600, 1000}},
+                                           GrownSize{"wider_only_1600x648", {1600, 648}},
+                                           GrownSize{"a_little_wider_1300x648", {1300, 648}},
+                                           GrownSize{"taller_only_1200x1000", {1200, 1000}}),
+                         [](const auto &info) { return std::string(info.param.description); });
 
 } // namespace

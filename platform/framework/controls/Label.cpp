@@ -10,7 +10,7 @@ Label::Label(const QString &name, QObject *parent) : Control(name, parent), m_la
     m_label->setTextFormat(Qt::PlainText);
     m_label->setAutoFillBackground(false);
     applyAlignment();
-    setTextColor(m_color);
+    applyColours();
 }
 
 Label::~Label() = default;
@@ -80,10 +80,30 @@ void Label::setSelectable(bool on)
 void Label::setTextColor(const QColor &color)
 {
     m_color = color;
-    QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
+    applyColours();
+}
+
+void Label::setBackgroundColor(const QColor &color)
+{
+    m_background = color;
+    applyColours();
+}
+
+void Label::applyColours()
+{
+    // The designed black follows the appearance: on the window's own background it is the
+    // palette's text colour, light on a dark desktop. On a background of its own, and in any
+    // other designed colour, the text keeps its colour.
+    QPalette palette;
+    if (m_color != QColor(Qt::black) || m_background.isValid()) {
+        palette.setColor(QPalette::WindowText, m_color);
+        palette.setColor(QPalette::Text, m_color);
+    }
+    if (m_background.isValid()) {
+        palette.setColor(QPalette::Window, m_background);
+    }
     m_label->setPalette(palette);
+    m_label->setAutoFillBackground(m_background.isValid());
 }
 
 void Label::applyAlignment()

@@ -33,15 +33,21 @@ class Label : public Control
     void setMultiline(bool on);
     bool Selectable() const { return m_selectable; }
     void setSelectable(bool on);
+    // The designed text colour; black follows the appearance unless the label has a background.
     void setTextColor(const QColor &color);
     QColor TextColor() const { return m_color; }
+    // An opaque background of the label's own; none (an invalid colour) draws none.
+    void setBackgroundColor(const QColor &color);
+    QColor BackgroundColor() const { return m_background; }
 
   private:
     void applyAlignment();
+    void applyColours();
 
     ControlView<QLabel> m_label;
     Alignment m_alignment = Alignment::Left;
     bool m_multiline = false;
     bool m_selectable = false;
     QColor m_color = Qt::black;
+    QColor m_background;
 };

@@ -1,5 +1,6 @@
 #include "platform/framework/controls/ListBox.h"
 
+#include "platform/framework/Colours.h"
 #include "platform/framework/DragItem.h"
 #include "platform/framework/FileTypes.h"
 #include "platform/framework/Fonts.h"
@@ -115,6 +116,20 @@ class ListDelegate : public QStyledItemDelegate, public OwnerLink<ListBox>
   public:
     ListDelegate(ListBox *owner, QObject *parent) : QStyledItemDelegate(parent), OwnerLink(owner) {}
 
+    // The selected row is marked with a tint of the selection colour over the list's base, and
+    // its text keeps the list's text colour: the cell painters draw their text in the
+    // appearance's text colour whether the row is selected or not, so it must read on both.
+    static void markSelectionReadably(QPalette &palette)
+    {
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QColor text = palette.color(group, QPalette::Text);
+            const QColor tint = colours::mix(palette.color(group, QPalette::Base),
+                                             palette.color(QPalette::Active, QPalette::Highlight), 0.4);
+            palette.setColor(group, QPalette::Highlight, colours::readableFill(tint, text));
+            palette.setColor(group, QPalette::HighlightedText, text);
+        }
+    }
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         // A column of no width shows nothing, so it is not painted at all.
@@ -124,6 +139,7 @@ class ListDelegate : public QStyledItemDelegate, public OwnerLink<ListBox>
         QStyleOptionViewItem item(option);
         initStyleOption(&item, index);
         item.state &= ~QStyle::State_MouseOver;
+        markSelectionReadably(item.palette);
         const QWidget *widget = item.widget;
         QStyle *style = widget ? widget->style() : QApplication::style();
         const QString text = item.text;

@@ -1,5 +1,6 @@
 #include "platform/framework/controls/SegmentedControl.h"
 
+#include "platform/framework/Colours.h"
 #include "platform/framework/Fonts.h"
 
 #include <QMouseEvent>
@@ -39,8 +40,11 @@ class SegmentedView : public QWidget, public OwnerLink<SegmentedControl>
             const auto &segment = m_owner->segment(i);
             const QRect area = m_owner->segmentRect(i);
             const bool down = i == m_pressed;
+            // The selection colour is darkened where its text would not read on it.
+            const QColor selectedFill = colours::readableFill(colours.color(QPalette::Highlight),
+                                                              colours.color(QPalette::HighlightedText));
             if (segment.Selected || down) {
-                QColor fill = colours.color(QPalette::Highlight);
+                QColor fill = selectedFill;
                 if (down && !segment.Selected) {
                     fill = colours.color(QPalette::Mid);
                 }
@@ -62,7 +66,11 @@ class SegmentedView : public QWidget, public OwnerLink<SegmentedControl>
             const int room = std::max(1, area.width() - 6);
             for (int step = 0; step < 8 && QFontMetrics(titleFont).horizontalAdvance(segment.Title) > room;
                  ++step) {
-                titleFont.setPointSizeF(std::max(6.0, titleFont.pointSizeF() - 0.5));
+                if (titleFont.pixelSize() > 0) {
+                    titleFont.setPixelSize(std::max(8, titleFont.pixelSize() - 1));
+                } else {
+                    titleFont.setPointSizeF(std::max(6.0, titleFont.pointSizeF() - 0.5));
+                }
             }
             painter.setFont(titleFont);
             painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, segment.Title);

@@ -1,6 +1,7 @@
 #include "platform/framework/controls/TextArea.h"
 
 #include "platform/framework/Fonts.h"
+#include "platform/framework/controls/AppearanceWatch.h"
 
 #include <QTextEdit>
 
@@ -13,6 +14,7 @@ TextArea::TextArea(const QString &name, QObject *parent) : Control(name, parent)
     m_edit->setLineWrapMode(QTextEdit::WidgetWidth);
     m_edit->setTabChangesFocus(true);
     applyColours();
+    new AppearanceWatch(this, m_edit, [this] { applyColours(); });
 }
 
 TextArea::~TextArea() = default;
@@ -90,19 +92,29 @@ void TextArea::setStyledText(bool on)
 
 void TextArea::setHideSelection(bool on)
 {
-    QPalette palette = m_edit->palette();
-    const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
-    const QColor highlightedText = palette.color(QPalette::Active, QPalette::HighlightedText);
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, on ? Qt::transparent : highlight);
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     on ? palette.color(QPalette::Inactive, QPalette::Text) : highlightedText);
-    m_edit->setPalette(palette);
+    m_hideSelection = on;
+    applyColours();
 }
 
 void TextArea::applyColours()
 {
-    QPalette palette = m_edit->palette();
-    palette.setColor(QPalette::Base, m_background);
-    palette.setColor(QPalette::Text, m_text);
+    // The designed black text on white follows the appearance: it is the palette's text on the
+    // palette's base, so that a dark desktop shows light text on a dark area. Other designed
+    // colours are kept as they are.
+    QPalette palette;
+    if (m_text != QColor(Qt::black)) {
+        palette.setColor(QPalette::Text, m_text);
+    }
+    if (m_background != QColor(Qt::white)) {
+        palette.setColor(QPalette::Base, m_background);
+    }
+    if (m_hideSelection) {
+        // Without the focus the selected text looks like the rest.
+        const QPalette natural = m_edit->parentWidget() ? m_edit->parentWidget()->palette() : QPalette();
+        const QColor text =
+            m_text != QColor(Qt::black) ? m_text : natural.color(QPalette::Inactive, QPalette::Text);
+        palette.setColor(QPalette::Inactive, QPalette::Highlight, Qt::transparent);
+        palette.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
+    }
     m_edit->setPalette(palette);
 }

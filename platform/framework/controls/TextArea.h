@@ -43,4 +43,5 @@ class TextArea : public Control
     QColor m_text = Qt::black;
     QColor m_background = Qt::white;
     bool m_spellChecking = true;
+    bool m_hideSelection = false;
 };

@@ -144,10 +144,13 @@ TEST(Appearance, TransparencyIsKeptOnTheWindowAndTheWorkaroundInstallsOnce)
 TEST(Fonts, DesignedNamesFallBackToFacesThatExistHere)
 {
     const QFont ui = NSFont::fontWithName("SF Pro", 11, true);
-    EXPECT_EQ(ui.family(), QApplication::font().family());
     EXPECT_EQ(ui.pixelSize(), 11);
     EXPECT_TRUE(ui.bold());
-    EXPECT_DOUBLE_EQ(NSFont::fontWithName("SF Pro", 0).pointSizeF(), QApplication::font().pointSizeF());
+    // A Helvetica-metric face stands in for the system face, whatever the desktop uses.
+    if (QFontDatabase::hasFamily("Liberation Sans")) {
+        EXPECT_EQ(QFontInfo(ui).family(), "Liberation Sans");
+    }
+    EXPECT_EQ(NSFont::fontWithName("No Such Face 123", 9).family(), ui.family());
 
     const QFont chancery = NSFont::fontWithName("Apple Chancery", 16);
     EXPECT_TRUE(chancery.italic());
@@ -155,7 +158,22 @@ TEST(Fonts, DesignedNamesFallBackToFacesThatExistHere)
     if (QFontDatabase::hasFamily("Z003")) {
         EXPECT_TRUE(QFontInfo(chancery).family().startsWith("Z003"));
     }
-    EXPECT_EQ(NSFont::fontWithName("No Such Face 123", 9).family(), QApplication::font().family());
+}
+
+// The windows have a designed geometry, so the system size is the design's, not the desktop's.
+TEST(Fonts, TheSystemSizeIsFixedWhateverTheDesktopFontSize)
+{
+    const QFont desktop = QApplication::font();
+    for (double points : {9.0, 11.0, 14.0}) {
+        QFont font = desktop;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+        for (const QFont &system : {NSFont::fontWithName("SF Pro", 0), NSFont::systemFont(0, true)}) {
+            EXPECT_EQ(system.pixelSize(), 12) << points;
+            EXPECT_EQ(QFontInfo(system).pixelSize(), 12) << points;
+        }
+    }
+    QApplication::setFont(desktop);
 }
 
 } // namespace
