@@ -245,3 +245,28 @@ TEST(Hostile, BigTiffIsReadAsAPhoto)
     ASSERT_NO_THROW(record = Window1::getgpsinfofromfile(path));
     EXPECT_TRUE(record->latitude.isEmpty());
 }
+
+TEST(Hostile, HeicWithABadIccProfileShowsItsPosition)
+{
+    if (!photofixtures::canMakeHeic()) {
+        GTEST_SKIP() << "no HEIC encoder here";
+    }
+    TestBundle bundle;
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.jpg"));
+    Photo photo;
+    photo.gps = Gps{50.5, 30.25, QStringLiteral("S"), QStringLiteral("E")};
+    ASSERT_TRUE(photofixtures::makePhoto(source, photo));
+    const QString picture = dir.filePath(QStringLiteral("icc.jpg"));
+    ASSERT_TRUE(photofixtures::writeBytes(
+        picture, hostilefixtures::withIccProfile(hostilefixtures::readAll(source),
+                                                 QByteArray::fromHex("00001000") + QByteArray(300, 'x'))));
+    const QString path = dir.filePath(QStringLiteral("phone.heic"));
+    QString error;
+    ASSERT_TRUE(hostilefixtures::encodeHeic(picture, path, &error)) << error.toStdString();
+
+    std::shared_ptr<filecoord> record;
+    ASSERT_NO_THROW(record = Window1::getgpsinfofromfile(path));
+    EXPECT_EQ(record->latitude, QStringLiteral("-50.5"));
+    EXPECT_EQ(record->longitude, QStringLiteral("30.25"));
+}

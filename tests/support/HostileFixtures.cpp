@@ -155,6 +155,18 @@ QByteArray breakExifIfd0(QByteArray bytes)
     return bytes;
 }
 
+QByteArray withIccProfile(const QByteArray &jpeg, const QByteArray &profile)
+{
+    // "ICC_PROFILE", its NUL, then this segment's number and the count of segments.
+    const QByteArray body = QByteArray("ICC_PROFILE") + QByteArray("\0\x01\x01", 3) + profile;
+    QByteArray segment("\xFF\xE2", 2);
+    segment.append(char(((body.size() + 2) >> 8) & 0xFF)).append(char((body.size() + 2) & 0xFF));
+    segment += body;
+    QByteArray bytes = jpeg;
+    bytes.insert(2, segment);
+    return bytes;
+}
+
 QByteArray bigTiff(int width, int height)
 {
     struct Entry {

@@ -32,6 +32,9 @@ QByteArray breakExifTiffHeader(QByteArray bytes);
 // The bytes with IFD0's offset in that TIFF header pointing far past the end of the block.
 QByteArray breakExifIfd0(QByteArray bytes);
 
+// A JPEG with an ICC profile segment (APP2) holding profile, put in after the start of image.
+QByteArray withIccProfile(const QByteArray &jpeg, const QByteArray &profile);
+
 // A little-endian BigTIFF of w x h RGB pixels, one uncompressed strip, red left and blue right.
 QByteArray bigTiff(int width, int height);
 

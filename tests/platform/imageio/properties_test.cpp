@@ -507,3 +507,30 @@ TEST(ImageProperties, BrokenHeicExifLeaksNoDescriptors)
     std::cout << "descriptors open before 200 reads: " << before << ", after: " << after << '\n';
     EXPECT_EQ(after, before);
 }
+
+// exiv2 gives up on the whole file over a profile it cannot parse; the Exif block beside it is
+// sound and is still read.
+TEST(ImageProperties, HeicWithABadIccProfileKeepsItsExif)
+{
+    if (!photofixtures::canMakeHeic()) {
+        GTEST_SKIP() << "no HEIC encoder here";
+    }
+    QTemporaryDir dir;
+    QString error;
+    const QByteArray jpeg = tagged(dir.path(), "source.jpg", &error);
+    ASSERT_FALSE(jpeg.isEmpty()) << error.toStdString();
+    const QString picture = dir.filePath(QStringLiteral("icc.jpg"));
+    ASSERT_TRUE(photofixtures::writeBytes(
+        picture,
+        hostilefixtures::withIccProfile(jpeg, QByteArray::fromHex("00001000") + QByteArray(300, 'x'))));
+    const QString path = dir.filePath(QStringLiteral("icc.heic"));
+    ASSERT_TRUE(hostilefixtures::encodeHeic(picture, path, &error)) << error.toStdString();
+    ASSERT_TRUE(imagedecoding::decodeFull(path));
+
+    const auto properties = propertiesOf(path);
+    ASSERT_TRUE(properties);
+    EXPECT_EQ(properties->lookup(kCGImagePropertyPixelWidth).toInt(), 64);
+    const auto gps = properties->lookupDictionary(kCGImagePropertyGPSDictionary);
+    ASSERT_TRUE(gps);
+    EXPECT_DOUBLE_EQ(gps->value(kCGImagePropertyGPSLatitude).toDouble(), 50.5);
+}
