@@ -470,7 +470,14 @@ std::shared_ptr<Dictionary> readImage0(const QString &path)
         return nullptr;
     }
     setUpExiv2();
-    const imagedecoding::Kind kind = kindOf(file, path);
+    // The kind is only needed when exiv2 found nothing, so most photos are not sniffed.
+    std::optional<imagedecoding::Kind> sniffed;
+    const auto kind = [&] {
+        if (!sniffed) {
+            sniffed = kindOf(file, path);
+        }
+        return *sniffed;
+    };
 
     Exiv2::ExifData exif;
     QSize size;
@@ -489,16 +496,17 @@ std::shared_ptr<Dictionary> readImage0(const QString &path)
         // exiv2 can also fail with the standard library's errors on hostile files.
         exif.clear();
     }
-    if (kind == imagedecoding::Kind::Png && !exif.empty() && !pngMetadataIntact(file)) {
+    if (!exif.empty() && file.readAt(0, 8) == QByteArray("\x89PNG\r\n\x1a\n", 8) &&
+        !pngMetadataIntact(file)) {
         exif.clear();
     }
-    if (exif.empty() && kind == imagedecoding::Kind::Heic) {
+    if (exif.empty() && kind() == imagedecoding::Kind::Heic) {
         metadataRead = readHeic(file, exif, size) || metadataRead;
     }
     // Damaged metadata does not make a file whose picture decodes any less of a photo: its
     // unreadable metadata is simply absent.
     if (!metadataRead) {
-        const std::optional<QSize> probed = pictureSize(file, kind);
+        const std::optional<QSize> probed = pictureSize(file, kind());
         if (!probed) {
             return nullptr;
         }
