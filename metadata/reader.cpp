@@ -1,4 +1,5 @@
 #include "mainwindow/Window1.h"
+#include "metadata/coordinates.h"
 #include "metadata/exiftool.h"
 
 #include "platform/framework/Errors.h"
@@ -10,9 +11,10 @@
 namespace
 {
 
-// One coordinate as coordinate text, or empty text when the value or its reference is missing.
+// One coordinate as coordinate text, or empty text when the value or its reference is missing or
+// the value lies beyond limit.
 QString coordinateText(const std::shared_ptr<Dictionary> &gps, const QString &valueKey, const QString &refKey,
-                       const QString &negativeRef)
+                       const QString &negativeRef, double limit)
 {
     QString result;
     try {
@@ -20,6 +22,9 @@ QString coordinateText(const std::shared_ptr<Dictionary> &gps, const QString &va
             throw NilObjectException("No GPS properties");
         }
         const double degrees = text::val(gps->text(valueKey));
+        if (!coordinates::isOnTheGlobe(degrees, limit)) {
+            throw NilObjectException("No coordinate");
+        }
         result = text::format(degrees, QStringLiteral("####.######"));
         if (text::equals(text::trim(gps->text(refKey)), negativeRef)) {
             result = u'-' + result;
@@ -49,10 +54,10 @@ std::shared_ptr<filecoord> Window1::getgpsinfofromfile(const QString &path)
     const auto gps = properties->lookupDictionary(kCGImagePropertyGPSDictionary);
     const auto exif = properties->lookupDictionary(kCGImagePropertyExifDictionary);
 
-    record->latitude =
-        coordinateText(gps, kCGImagePropertyGPSLatitude, kCGImagePropertyGPSLatitudeRef, QStringLiteral("S"));
+    record->latitude = coordinateText(gps, kCGImagePropertyGPSLatitude, kCGImagePropertyGPSLatitudeRef,
+                                      QStringLiteral("S"), coordinates::kLatitudeLimit);
     record->longitude = coordinateText(gps, kCGImagePropertyGPSLongitude, kCGImagePropertyGPSLongitudeRef,
-                                       QStringLiteral("W"));
+                                       QStringLiteral("W"), coordinates::kLongitudeLimit);
 
     try {
         if (!exif) {

@@ -1,4 +1,5 @@
 #include "mainwindow/Window1.h"
+#include "metadata/coordinates.h"
 #include "metadata/exiftool.h"
 
 #include "platform/framework/Date.h"
@@ -7,10 +8,12 @@
 #include "platform/imageio/CGImageSource.h"
 #include "platform/imageio/ImageProperties.h"
 
+#include <QFileInfo>
 #include <QThread>
 
 #include <climits>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -45,13 +48,17 @@ void exiftoolRoute(filecoord &record, const FolderItem &photo)
     if (!tool.exists()) {
         return;
     }
-    const auto query = [&](QString &field, const QString &options, bool pauseFirst, bool onlyWhenNotBlank) {
+    // With a limit, the answer is a coordinate: kept only when it reads as one on the globe.
+    const auto query = [&](QString &field, const QString &options, bool pauseFirst, bool onlyWhenNotBlank,
+                           std::optional<double> limit) {
         try {
             if (pauseFirst) {
                 pauseSeconds(0.1);
             }
             const QString answer = exiftool::run(start, photo, options);
-            if (!onlyWhenNotBlank || !text::isBlank(answer)) {
+            if (limit && !coordinates::isOnTheGlobe(text::val(answer), *limit)) {
+                field.clear();
+            } else if (!onlyWhenNotBlank || !text::isBlank(answer)) {
                 field = answer;
             }
         } catch (...) {
@@ -59,12 +66,12 @@ void exiftoolRoute(filecoord &record, const FolderItem &photo)
         }
     };
     query(record.latitude, QStringLiteral("  -api CoordFormat='%+.6f' -exif:GPSLatitude -s -s -s"), false,
-          true);
+          true, coordinates::kLatitudeLimit);
     query(record.longitude, QStringLiteral("  -api CoordFormat='%+.6f' -exif:GPSLongitude -s -s -s"), true,
-          true);
-    query(record.notes, QStringLiteral("  -usercomment -s -s -s"), true, true);
-    query(record.notes, QStringLiteral("  -usercomment -s -s -s"), true, true);
-    query(record.keywords, QStringLiteral(" -keywords -s -s -s"), false, false);
+          true, coordinates::kLongitudeLimit);
+    query(record.notes, QStringLiteral("  -usercomment -s -s -s"), true, true, std::nullopt);
+    query(record.notes, QStringLiteral("  -usercomment -s -s -s"), true, true, std::nullopt);
+    query(record.keywords, QStringLiteral(" -keywords -s -s -s"), false, false, std::nullopt);
 }
 
 void imageioRoute(filecoord &record, const FolderItem &photo, const Dictionary &properties)
@@ -97,9 +104,14 @@ void imageioRoute(filecoord &record, const FolderItem &photo, const Dictionary &
             text::equals(longitudeRef, QStringLiteral("W")) ? QStringLiteral("-") : QString();
         const QString latitudePrefix =
             text::equals(latitudeRef, QStringLiteral("S")) ? QStringLiteral("-") : QString();
-        if (!text::isBlank(longitude) && !text::isBlank(latitude)) {
-            record.latitude = latitudePrefix + text::fromDouble(text::val(latitude));
-            record.longitude = longitudePrefix + text::fromDouble(text::val(longitude));
+        // A coordinate off the globe is no coordinate, like a blank one.
+        const double latitudeDegrees = text::val(latitude);
+        const double longitudeDegrees = text::val(longitude);
+        if (!text::isBlank(longitude) && !text::isBlank(latitude) &&
+            coordinates::isOnTheGlobe(latitudeDegrees, coordinates::kLatitudeLimit) &&
+            coordinates::isOnTheGlobe(longitudeDegrees, coordinates::kLongitudeLimit)) {
+            record.latitude = latitudePrefix + text::fromDouble(latitudeDegrees);
+            record.longitude = longitudePrefix + text::fromDouble(longitudeDegrees);
         } else {
             record.latitude.clear();
             record.longitude.clear();
@@ -168,7 +180,11 @@ std::shared_ptr<filecoord> Window1::getgpsinfofromfile1(const QString &path)
     }
     const auto properties = source->copyPropertiesAtIndex(0);
     if (!properties) {
-        exiftoolRoute(*record, photo);
+        // exiftool is never handed what is not a regular file: it would wait for ever on a FIFO
+        // and read a device without end. Such a file gives an empty record.
+        if (QFileInfo(path).isFile()) {
+            exiftoolRoute(*record, photo);
+        }
     } else {
         imageioRoute(*record, photo, *properties);
     }

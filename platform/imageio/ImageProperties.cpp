@@ -4,15 +4,23 @@
 
 #include <exiv2/exiv2.hpp>
 #include <libheif/heif.h>
+#include <libraw/libraw.h>
 
 #include <QFile>
 #include <QFileInfo>
-
+#include <QImageReader>
 #include <QSize>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace imageproperties
 {
@@ -41,7 +49,35 @@ QString asText(const Exiv2::Exifdatum &datum)
     return value;
 }
 
-// Degrees, minutes and seconds as three rationals, into unsigned decimal degrees.
+// One rational of a GPS value. The GPS tags store unsigned 32-bit numerators and denominators,
+// which exiv2's signed view of them would turn negative past 2^31.
+std::optional<double> rationalAt(const Exiv2::Exifdatum &datum, long index, bool *unset = nullptr)
+{
+    double numerator = 0.0;
+    double denominator = 0.0;
+    if (const auto *value = dynamic_cast<const Exiv2::URationalValue *>(&datum.value())) {
+        if (index < 0 || std::size_t(index) >= value->value_.size()) {
+            return std::nullopt;
+        }
+        numerator = double(value->value_[std::size_t(index)].first);
+        denominator = double(value->value_[std::size_t(index)].second);
+    } else {
+        const Exiv2::Rational part = datum.toRational(index);
+        numerator = std::abs(double(part.first));
+        denominator = std::abs(double(part.second));
+    }
+    if (unset) {
+        *unset = numerator == 0.0 && denominator == 0.0;
+    }
+    if (denominator == 0.0) {
+        return std::nullopt;
+    }
+    return numerator / denominator;
+}
+
+// Degrees, minutes and seconds as three rationals, into unsigned decimal degrees. A 0/0 minute or
+// second is one that was never set and counts as 0; degrees of 0/0 are no value at all, as in the
+// blank GPS block a camera writes without a fix.
 std::optional<double> degrees(const Exiv2::Exifdatum &datum)
 {
     const long count = datum.count();
@@ -51,15 +87,16 @@ std::optional<double> degrees(const Exiv2::Exifdatum &datum)
     double result = 0.0;
     double scale = 1.0;
     for (long i = 0; i < count && i < 3; ++i) {
-        const Exiv2::Rational part = datum.toRational(i);
-        if (part.second == 0) {
-            if (part.first == 0) {
+        bool unset = false;
+        const std::optional<double> part = rationalAt(datum, i, &unset);
+        if (!part) {
+            if (unset && i > 0) {
                 scale /= 60.0;
-                continue; // an unset minute or second
+                continue;
             }
             return std::nullopt;
         }
-        result += std::abs(double(part.first) / double(part.second)) * scale;
+        result += *part * scale;
         scale /= 60.0;
     }
     if (!std::isfinite(result)) {
@@ -95,9 +132,8 @@ std::shared_ptr<Dictionary> gpsDictionary(const Exiv2::ExifData &exif)
                kCGImagePropertyGPSLongitudeRef);
     const auto altitude = exif.findKey(Exiv2::ExifKey("Exif.GPSInfo.GPSAltitude"));
     if (altitude != exif.end() && altitude->count() > 0) {
-        const Exiv2::Rational r = altitude->toRational(0);
-        if (r.second != 0) {
-            gps->setValue(kCGImagePropertyGPSAltitude, double(r.first) / double(r.second));
+        if (const auto metres = rationalAt(*altitude, 0)) {
+            gps->setValue(kCGImagePropertyGPSAltitude, *metres);
         }
     }
     bool any = false;
@@ -160,88 +196,341 @@ std::shared_ptr<Dictionary> tiffDictionary(const Exiv2::ExifData &exif)
     return dictionary->count() > 0 ? dictionary : nullptr;
 }
 
-// The Exif block of a HEIC's primary image through libheif, whose item locations hold where
-// exiv2 0.27's own BMFF reader finds nothing (as in the files libheif itself writes).
-bool readHeicExif(const QString &path, Exiv2::ExifData &exif, QSize &size)
+// A file that has been checked to be a regular file before anything opened it (a FIFO blocks its
+// reader for ever, a device never ends), then opened without blocking and checked again on the
+// descriptor, so that nothing swapped in between is read. The libraries open the file through
+// the descriptor's name, which stays this very file whatever the path names meanwhile.
+class RegularFile
 {
-    heif_context *context = heif_context_alloc();
-    if (!context) {
-        return false;
+  public:
+    explicit RegularFile(const QString &path)
+    {
+        const QByteArray native = QFile::encodeName(path);
+        struct stat info {
+        };
+        if (::stat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) {
+            return;
+        }
+        m_fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (m_fd < 0) {
+            return;
+        }
+        if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) {
+            close();
+            return;
+        }
+        m_size = info.st_size;
+        const QString byDescriptor = QStringLiteral("/proc/self/fd/%1").arg(m_fd);
+        m_libraryPath =
+            ::access(QFile::encodeName(byDescriptor).constData(), R_OK) == 0 ? byDescriptor : path;
     }
-    bool found = false;
-    heif_image_handle *handle = nullptr;
-    if (heif_context_read_from_file(context, QFile::encodeName(path).constData(), nullptr).code ==
-            heif_error_Ok &&
-        heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok) {
-        size = QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
-        heif_item_id id = 0;
-        if (heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", &id, 1) == 1) {
-            const size_t length = heif_image_handle_get_metadata_size(handle, id);
-            // A block is small; anything past a few megabytes is not an Exif block.
-            if (length > 4 && length < (16u << 20)) {
-                std::vector<Exiv2::byte> block(length);
-                if (heif_image_handle_get_metadata(handle, id, block.data()).code == heif_error_Ok) {
-                    // The block starts with the big-endian offset of the TIFF header after it.
-                    const size_t offset = (size_t(block[0]) << 24) | (size_t(block[1]) << 16) |
-                                          (size_t(block[2]) << 8) | size_t(block[3]);
-                    if (offset < length - 4) {
-                        Exiv2::ExifParser::decode(exif, block.data() + 4 + offset, long(length - 4 - offset));
-                        found = true;
-                    }
-                }
+    ~RegularFile() { close(); }
+    RegularFile(const RegularFile &) = delete;
+    RegularFile &operator=(const RegularFile &) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    qint64 size() const { return m_size; }
+    // Up to length bytes from offset; fewer at the end of the file or on an error.
+    QByteArray readAt(qint64 offset, qint64 length) const
+    {
+        QByteArray bytes(qsizetype(std::max<qint64>(0, length)), Qt::Uninitialized);
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got =
+                ::pread(m_fd, bytes.data() + done, std::size_t(bytes.size() - done), offset + done);
+            if (got <= 0) {
+                break;
+            }
+            done += got;
+        }
+        bytes.truncate(done);
+        return bytes;
+    }
+    const QString &libraryPath() const { return m_libraryPath; }
+    std::string libraryPathBytes() const { return QFile::encodeName(m_libraryPath).toStdString(); }
+
+  private:
+    void close()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+    int m_fd = -1;
+    qint64 m_size = 0;
+    QString m_libraryPath;
+};
+
+bool namedAsRaw(const QString &path)
+{
+    static const std::array<const char *, 15> endings = {"cr2", "cr3", "nef", "nrw", "orf",
+                                                         "sr2", "arw", "pef", "3fr", "mef",
+                                                         "raf", "rw2", "srw", "dng", "mrw"};
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    for (const char *ending : endings) {
+        if (suffix == QLatin1String(ending)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What the file holds, as the decoders judge it: by content, and TIFF-shaped or unknown content
+// under a raw file's name is raw. The content is read through the opened file, the name is only
+// looked at.
+imagedecoding::Kind kindOf(const RegularFile &file, const QString &path)
+{
+    using imagedecoding::Kind;
+    const Kind byContent = imagedecoding::sniff(file.libraryPath());
+    if ((byContent == Kind::Tiff || byContent == Kind::Unknown || byContent == Kind::OtherQt) &&
+        namedAsRaw(path)) {
+        return Kind::Raw;
+    }
+    return byContent;
+}
+
+// The CRC-32 of PNG chunks (ISO 3309, as zlib computes it).
+quint32 crc32(const char *data, std::size_t size)
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k) {
+                c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            }
+            t[n] = c;
+        }
+        return t;
+    }();
+    quint32 c = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        c = table[(c ^ quint8(data[i])) & 0xFFu] ^ (c >> 8);
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+// Whether every chunk of a PNG that can carry Exif (eXIf, and the text chunks that hold it as a
+// "Raw profile") has the checksum it should. exiv2 does not look at the checksums, and the data of
+// a chunk whose checksum fails is damaged, so its Exif is not to be believed.
+bool pngMetadataIntact(const RegularFile &file)
+{
+    static const std::array<QByteArray, 4> carriers = {QByteArray("eXIf"), QByteArray("zTXt"),
+                                                       QByteArray("tEXt"), QByteArray("iTXt")};
+    qint64 at = 8;
+    while (at + 12 <= file.size()) {
+        const QByteArray header = file.readAt(at, 8);
+        if (header.size() < 8) {
+            return false;
+        }
+        const quint32 length = (quint32(quint8(header[0])) << 24) | (quint32(quint8(header[1])) << 16) |
+                               (quint32(quint8(header[2])) << 8) | quint32(quint8(header[3]));
+        const QByteArray type = header.mid(4, 4);
+        if (type == "IEND") {
+            break;
+        }
+        if (std::find(carriers.begin(), carriers.end(), type) != carriers.end()) {
+            // Metadata chunks are small; one past a few megabytes is no metadata exiv2 takes either.
+            if (length > (16u << 20)) {
+                return false;
+            }
+            const QByteArray body = file.readAt(at + 4, qint64(length) + 8);
+            if (body.size() != qsizetype(length) + 8) {
+                return false;
+            }
+            const quint32 crc = crc32(body.constData(), std::size_t(length) + 4);
+            const quint32 stored =
+                (quint32(quint8(body[length + 4])) << 24) | (quint32(quint8(body[length + 5])) << 16) |
+                (quint32(quint8(body[length + 6])) << 8) | quint32(quint8(body[length + 7]));
+            if (crc != stored) {
+                return false;
             }
         }
-        heif_image_handle_release(handle);
+        at += 12 + qint64(length);
     }
-    heif_context_free(context);
-    return found;
+    return true;
+}
+
+struct HeifContextFree {
+    void operator()(heif_context *context) const { heif_context_free(context); }
+};
+struct HeifHandleRelease {
+    void operator()(heif_image_handle *handle) const { heif_image_handle_release(handle); }
+};
+using HeifContext = std::unique_ptr<heif_context, HeifContextFree>;
+using HeifHandle = std::unique_ptr<heif_image_handle, HeifHandleRelease>;
+
+// The Exif block and the size of a HEIC's primary image through libheif, whose item locations
+// hold where exiv2 0.27's own BMFF reader finds nothing (as in the files libheif itself writes).
+// A block that exiv2 cannot parse leaves exif empty. False when libheif cannot open the file.
+bool readHeic(const RegularFile &file, Exiv2::ExifData &exif, QSize &size)
+{
+    // The context holds the file open: it and the handle are released on every way out.
+    HeifContext context(heif_context_alloc());
+    if (!context ||
+        heif_context_read_from_file(context.get(), file.libraryPathBytes().c_str(), nullptr).code !=
+            heif_error_Ok) {
+        return false;
+    }
+    heif_image_handle *primary = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &primary).code != heif_error_Ok || !primary) {
+        return false;
+    }
+    const HeifHandle handle(primary);
+    size = QSize(heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get()));
+    heif_item_id id = 0;
+    if (heif_image_handle_get_list_of_metadata_block_IDs(handle.get(), "Exif", &id, 1) != 1) {
+        return true;
+    }
+    const size_t length = heif_image_handle_get_metadata_size(handle.get(), id);
+    // A block is small; anything past a few megabytes is not an Exif block.
+    if (length <= 4 || length >= (16u << 20)) {
+        return true;
+    }
+    std::vector<Exiv2::byte> block(length);
+    if (heif_image_handle_get_metadata(handle.get(), id, block.data()).code != heif_error_Ok) {
+        return true;
+    }
+    // The block starts with the big-endian offset of the TIFF header after it.
+    const size_t offset =
+        (size_t(block[0]) << 24) | (size_t(block[1]) << 16) | (size_t(block[2]) << 8) | size_t(block[3]);
+    if (offset >= length - 4) {
+        return true;
+    }
+    try {
+        Exiv2::ExifParser::decode(exif, block.data() + 4 + offset, long(length - 4 - offset));
+    } catch (const Exiv2::AnyError &) {
+        exif.clear();
+    } catch (const std::exception &) {
+        exif.clear();
+    }
+    return true;
+}
+
+// The size of the picture as its decoder sees it from the headers alone, or none when no decoder
+// takes the file: whether the file is an image at all when its metadata could not be read.
+std::optional<QSize> pictureSize(const RegularFile &file, imagedecoding::Kind kind)
+{
+    using imagedecoding::Kind;
+    switch (kind) {
+    case Kind::Jpeg:
+    case Kind::Png:
+    case Kind::Tiff:
+    case Kind::OtherQt: {
+        QImageReader reader(file.libraryPath());
+        reader.setDecideFormatFromContent(true);
+        const QSize size = reader.size();
+        if (reader.canRead() && size.isValid() && !size.isEmpty()) {
+            return size;
+        }
+        return std::nullopt;
+    }
+    case Kind::Raw: {
+        auto processor = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
+        if (processor->open_file(file.libraryPathBytes().c_str()) != LIBRAW_SUCCESS) {
+            return std::nullopt;
+        }
+        const auto &sizes = processor->imgdata.sizes;
+        if (sizes.width == 0 || sizes.height == 0) {
+            return std::nullopt;
+        }
+        return QSize(sizes.width, sizes.height);
+    }
+    case Kind::Heic: // libheif tells while the Exif block is read
+    case Kind::Unknown:
+        break;
+    }
+    return std::nullopt;
+}
+
+void addMetadata(Dictionary &properties, const Exiv2::ExifData &exif)
+{
+    if (const auto turn = orientationOf(exif)) {
+        properties.setValue(kCGImagePropertyOrientation, *turn);
+    }
+    if (auto gps = gpsDictionary(exif)) {
+        properties.setDictionary(kCGImagePropertyGPSDictionary, std::move(gps));
+    }
+    if (auto photo = exifDictionary(exif)) {
+        properties.setDictionary(kCGImagePropertyExifDictionary, std::move(photo));
+    }
+    if (auto tiff = tiffDictionary(exif)) {
+        properties.setDictionary(kCGImagePropertyTIFFDictionary, std::move(tiff));
+    }
 }
 
 } // namespace
 
 std::shared_ptr<Dictionary> readImage0(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() == 0 || !info.isReadable()) {
+    const RegularFile file(path);
+    if (!file.isOpen()) {
         return nullptr;
     }
     setUpExiv2();
+    // The kind is only needed when exiv2 found nothing, so most photos are not sniffed.
+    std::optional<imagedecoding::Kind> sniffed;
+    const auto kind = [&] {
+        if (!sniffed) {
+            sniffed = kindOf(file, path);
+        }
+        return *sniffed;
+    };
+
+    Exiv2::ExifData exif;
+    QSize size;
+    bool metadataRead = false;
     try {
-        auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
-        if (image.get() == nullptr) {
+        auto image = Exiv2::ImageFactory::open(file.libraryPathBytes());
+        if (image.get() != nullptr) {
+            image->readMetadata();
+            exif = image->exifData();
+            size = QSize(image->pixelWidth(), image->pixelHeight());
+            metadataRead = true;
+        }
+    } catch (const Exiv2::AnyError &) {
+        exif.clear();
+    } catch (const std::exception &) {
+        // exiv2 can also fail with the standard library's errors on hostile files.
+        exif.clear();
+    }
+    if (!exif.empty() && file.readAt(0, 8) == QByteArray("\x89PNG\r\n\x1a\n", 8) &&
+        !pngMetadataIntact(file)) {
+        exif.clear();
+    }
+    if (exif.empty() && kind() == imagedecoding::Kind::Heic) {
+        metadataRead = readHeic(file, exif, size) || metadataRead;
+    }
+    // Damaged metadata does not make a file whose picture decodes any less of a photo: its
+    // unreadable metadata is simply absent.
+    if (!metadataRead) {
+        const std::optional<QSize> probed = pictureSize(file, kind());
+        if (!probed) {
             return nullptr;
         }
-        image->readMetadata();
-        Exiv2::ExifData exif = image->exifData();
-        QSize size(image->pixelWidth(), image->pixelHeight());
-        if (exif.empty() && imagedecoding::sniff(path) == imagedecoding::Kind::Heic) {
-            readHeicExif(path, exif, size);
-        }
+        size = *probed;
+    }
 
+    const auto withSize = [&size] {
         auto properties = std::make_shared<Dictionary>();
         if (size.width() > 0 && size.height() > 0) {
             properties->setValue(kCGImagePropertyPixelWidth, qint64(size.width()));
             properties->setValue(kCGImagePropertyPixelHeight, qint64(size.height()));
         }
-        if (const auto turn = orientationOf(exif)) {
-            properties->setValue(kCGImagePropertyOrientation, *turn);
-        }
-        if (auto gps = gpsDictionary(exif)) {
-            properties->setDictionary(kCGImagePropertyGPSDictionary, std::move(gps));
-        }
-        if (auto photo = exifDictionary(exif)) {
-            properties->setDictionary(kCGImagePropertyExifDictionary, std::move(photo));
-        }
-        if (auto tiff = tiffDictionary(exif)) {
-            properties->setDictionary(kCGImagePropertyTIFFDictionary, std::move(tiff));
-        }
         return properties;
+    };
+    auto properties = withSize();
+    try {
+        addMetadata(*properties, exif);
     } catch (const Exiv2::AnyError &) {
-        return nullptr;
+        // Values that exiv2 parsed but cannot convert: the photo keeps its size only.
+        properties = withSize();
     } catch (const std::exception &) {
-        // exiv2 can also fail with the standard library's errors on hostile files.
-        return nullptr;
+        properties = withSize();
     }
+    return properties;
 }
 
 } // namespace imageproperties

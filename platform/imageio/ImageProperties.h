@@ -40,7 +40,9 @@ namespace imageproperties
 {
 
 // The properties of image 0 of the file, read with exiv2 (HEIC and CR3 included); none when no
-// reader can open the file as an image. Never throws.
+// reader can open the file as an image. Only regular files are opened. A file whose metadata is
+// damaged but whose picture a decoder takes is an image: it has the properties that could be read
+// (at least its pixel size) and lacks the rest. Never throws.
 std::shared_ptr<Dictionary> readImage0(const QString &path);
 
 } // namespace imageproperties
