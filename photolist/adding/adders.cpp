@@ -2,6 +2,7 @@
 #include "mainwindow/Window1.h"
 #include "photolist/FileTypes1.h"
 #include "photolist/adding/Endings.h"
+#include "photolist/adding/Watching.h"
 #include "platform/appkit/OpenPanel.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/DragItem.h"
@@ -12,11 +13,10 @@
 #include "platform/framework/services/MessageDialog.h"
 #include "platform/launchservices/LaunchServices.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
 
-#include <algorithm>
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -26,51 +26,51 @@ FolderItem picturesFolder()
     return FolderItem(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
 }
 
-void pause(double seconds)
+// The folders that the walk under way has entered, by device and inode. A walk goes into each
+// folder once, however many links lead to it: a link back onto the current path would otherwise
+// go round for ever, and link graphs with many ways round (as /sys has) would take for ever too.
+struct WalkRecord
 {
-    Application::SleepCurrentThread(int(seconds * 1000));
-}
-
-// The folders being walked on the current path, by their resolved path, so that a link back to
-// one of them ends there instead of walking for ever.
-std::vector<QString> &foldersOnThePath()
-{
-    static std::vector<QString> folders;
-    return folders;
-}
-
-class WalkingInto
-{
-public:
-    explicit WalkingInto(const QString &canonical) { foldersOnThePath().push_back(canonical); }
-    ~WalkingInto() { foldersOnThePath().pop_back(); }
-    WalkingInto(const WalkingInto &) = delete;
-    WalkingInto &operator=(const WalkingInto &) = delete;
+    std::set<FolderItem::Identity> entered;
+    int depth = 0;
 };
 
-bool beingWalked(const QString &canonical)
+WalkRecord &walkRecord()
 {
-    const auto &folders = foldersOnThePath();
-    return std::find(folders.begin(), folders.end(), canonical) != folders.end();
+    static WalkRecord record;
+    return record;
 }
 
-// The items of a folder in name order (what a desktop lists), hidden ones included.
-QStringList itemsOf(const FolderItem &folder)
+// One level of a walk; leaving the outermost one forgets what it entered, so that the next walk
+// (the same folder added again, or another dropped folder) starts afresh.
+class WalkLevel
 {
-    QDir dir(folder.nativePath());
-    const QStringList names = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                            QDir::Name | QDir::IgnoreCase);
-    QStringList paths;
-    paths.reserve(names.size());
-    for (const QString &name : names) {
-        paths << dir.filePath(name);
+public:
+    WalkLevel() { ++walkRecord().depth; }
+    ~WalkLevel()
+    {
+        if (--walkRecord().depth == 0) {
+            walkRecord().entered.clear();
+        }
     }
-    return paths;
-}
+    WalkLevel(const WalkLevel &) = delete;
+    WalkLevel &operator=(const WalkLevel &) = delete;
+};
 
 void addRow(ListBox *list, const QString &name, const QString &path)
 {
     list->AddRow({QString(), name, path, QString(), QString(), QString()});
+}
+
+using photolist::pause;
+
+// A refresh point: the count is painted there and then, since the pause that follows handles no
+// events and the label would otherwise show its new text only when the adder has ended.
+void showCount(Window1 *window)
+{
+    Label *count = window->numberofphotos();
+    count->setText(window->dorowcount());
+    count->repaintNow();
 }
 
 } // namespace
@@ -113,7 +113,7 @@ void Window1::loadfiles()
         }
         addRow(list, name, path);
         if (count % 10 == 0) {
-            numberofphotos()->setText(dorowcount());
+            showCount(this);
             pause(0.08);
         }
     }
@@ -152,17 +152,20 @@ void Window1::Loadfolders()
 
 void Window1::loadrecursive(const FolderItem &folder, bool recursive)
 {
-    const QString canonical = QFileInfo(folder.nativePath()).canonicalFilePath();
-    if (canonical.isEmpty() || beingWalked(canonical)) {
+    const std::optional<FolderItem::Identity> identity = folder.identity();
+    if (!identity) {
         return;
     }
-    WalkingInto walking(canonical);
+    WalkLevel level;
+    if (!walkRecord().entered.insert(*identity).second) {
+        return;
+    }
+    photolist::folderEntered(folder);
 
     ListBox *list = PhotoList();
     const bool heic = photolist::heicOnThisSystem();
     int count = 0;
-    for (const QString &entry : itemsOf(folder)) {
-        const FolderItem item(entry);
+    for (const FolderItem &item : folder.items()) {
         if (LaunchServices::isBundle(item) || LaunchServices::isApplication(item)) {
             continue;
         }
@@ -180,7 +183,7 @@ void Window1::loadrecursive(const FolderItem &folder, bool recursive)
         }
         addRow(list, name, path);
         if (count % 100 == 0) {
-            numberofphotos()->setText(dorowcount());
+            showCount(this);
             pause(0.1);
         }
     }
@@ -196,7 +199,7 @@ void Window1::PhotoList_DropObject(ListBox *list, DragItem &obj, int)
         }
         count += 1;
         if (count % 100 == 0) {
-            numberofphotos()->setText(dorowcount());
+            showCount(this);
             pause(0.08);
         }
         const FolderItem item = obj.FolderItem();

@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <memory>
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -26,6 +30,9 @@ bool FolderItem::exists() const
 
 bool FolderItem::isFolder() const
 {
+    if (m_kind != Kind::Unknown) {
+        return m_kind == Kind::Folder;
+    }
     return !isNull() && QFileInfo(m_path).isDir();
 }
 
@@ -36,7 +43,8 @@ bool FolderItem::isReadable() const
 
 QString FolderItem::name() const
 {
-    return QFileInfo(m_path).fileName();
+    // What follows the last slash, as QFileInfo::fileName() gives it, without building one.
+    return m_path.mid(m_path.lastIndexOf(u'/') + 1);
 }
 
 FolderItem FolderItem::parent() const
@@ -107,4 +115,80 @@ void FolderItem::remove() const
     if (!removed) {
         throw IOException("The item could not be deleted: " + m_path.toStdString());
     }
+}
+
+std::optional<FolderItem::Identity> FolderItem::identity() const
+{
+    if (isNull()) {
+        return std::nullopt;
+    }
+    struct stat buffer = {};
+    if (::stat(QFile::encodeName(m_path).constData(), &buffer) != 0) {
+        return std::nullopt;
+    }
+    return Identity{quint64(buffer.st_dev), quint64(buffer.st_ino)};
+}
+
+std::vector<FolderItem> FolderItem::items() const
+{
+    std::vector<FolderItem> items;
+    if (isNull()) {
+        return items;
+    }
+    // An item from a listing already holds its resolved path; any other is resolved once here, so
+    // that the entries that are not links need no resolving of their own: they sit right inside.
+    const QString base = m_kind != Kind::Unknown ? m_path : QFileInfo(m_path).canonicalFilePath();
+    if (base.isEmpty()) {
+        return items;
+    }
+    const std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(QFile::encodeName(base).constData()), &::closedir);
+    if (!dir) {
+        return items;
+    }
+
+    // The folder entry itself tells a folder, a link and a plain file apart; only a file system
+    // that does not say is asked about the entry.
+    struct Entry {
+        QString name;
+        QString key;
+        Kind kind;
+        bool link;
+    };
+    std::vector<Entry> entries;
+    while (const dirent *entry = ::readdir(dir.get())) {
+        const char *raw = entry->d_name;
+        if (raw[0] == '.' && (raw[1] == '\0' || (raw[1] == '.' && raw[2] == '\0'))) {
+            continue;
+        }
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat buffer = {};
+            if (::fstatat(::dirfd(dir.get()), raw, &buffer, AT_SYMLINK_NOFOLLOW) == 0) {
+                type = S_ISLNK(buffer.st_mode) ? DT_LNK : S_ISDIR(buffer.st_mode) ? DT_DIR : DT_REG;
+            }
+        }
+        QString name = QFile::decodeName(raw);
+        QString key = name.toLower();
+        entries.push_back({std::move(name), std::move(key), type == DT_DIR ? Kind::Folder : Kind::Other,
+                           type == DT_LNK});
+    }
+    // Name order with letter case ignored, as QDir sorts by name ignoring case: the lower-case
+    // names compared by their characters.
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry &a, const Entry &b) { return a.key.compare(b.key) < 0; });
+
+    const QString prefix = base.endsWith(u'/') ? base : base + u'/';
+    items.reserve(entries.size());
+    for (const Entry &entry : entries) {
+        FolderItem item;
+        if (entry.link) {
+            item = FolderItem(prefix + entry.name);
+            item.m_kind = QFileInfo(item.m_path).isDir() ? Kind::Folder : Kind::Other;
+        } else {
+            item.m_path = prefix + entry.name;
+            item.m_kind = entry.kind;
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
 }

@@ -15,13 +15,9 @@ namespace LaunchServices {
 bool isBundle(const QString &path);
 bool isApplication(const QString &path);
 
-inline bool isBundle(const FolderItem &item)
-{
-    return !item.isNull() && isBundle(item.nativePath());
-}
-inline bool isApplication(const FolderItem &item)
-{
-    return !item.isNull() && isApplication(item.nativePath());
-}
+// The same tests on a folder item; an item from a folder listing already knows whether it is a
+// folder, so a plain file costs no look at the disk.
+bool isBundle(const FolderItem &item);
+bool isApplication(const FolderItem &item);
 
 } // namespace LaunchServices

@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -256,6 +257,57 @@ TEST_F(Adders, DropStopsAtTheFirstItemWithoutAFile)
     window->PhotoList_DropObject(list(), drop, 0);
     EXPECT_EQ(names(), QStringList{"first.jpg"});
     EXPECT_EQ(window->numberofphotos()->Text(), "1");
+}
+
+// Each refresh point paints the count label there and then, while the adder is still running:
+// the pauses handle no events, so a label that only asked for a later repaint stayed frozen.
+TEST_F(Adders, EveryRefreshPointPaintsTheCountAtOnce)
+{
+    window->Show();
+    QWidget *label = window->numberofphotos()->widget();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(label->window()));
+    QCoreApplication::processEvents();
+
+    struct PaintWatch : QObject {
+        Label *label = nullptr;
+        QStringList painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                painted << label->Text();
+            }
+            return false;
+        }
+    } watch;
+    watch.label = window->numberofphotos();
+    label->installEventFilter(&watch);
+
+    for (int i = 0; i < 250; ++i) {
+        touch(QStringLiteral("many/p%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
+    }
+    window->loadrecursive(FolderItem(root.filePath("many")), false);
+    EXPECT_EQ(watch.painted, (QStringList{"100", "200"})) << "folder walk";
+
+    QStringList chosen;
+    for (int i = 0; i < 25; ++i) {
+        chosen << touch(QStringLiteral("picked/f%1.png").arg(i));
+    }
+    panels->answers = {chosen};
+    QCoreApplication::processEvents();
+    watch.painted.clear();
+    window->loadfiles();
+    EXPECT_EQ(watch.painted, (QStringList{"260", "270"})) << "open panel";
+
+    std::vector<DragItem::Entry> dropped;
+    for (int i = 0; i < 150; ++i) {
+        dropped.push_back({FolderItem(touch(QStringLiteral("dropped/d%1.dng").arg(i))), {}});
+    }
+    DragItem drop(std::move(dropped));
+    QCoreApplication::processEvents();
+    watch.painted.clear();
+    window->PhotoList_DropObject(list(), drop, 0);
+    EXPECT_EQ(watch.painted, (QStringList{"374"})) << "drop, refreshed before its 100th item";
+    label->removeEventFilter(&watch);
 }
 
 } // namespace

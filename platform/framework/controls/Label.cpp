@@ -25,6 +25,11 @@ QLabel *Label::label() const
     return m_label;
 }
 
+void Label::repaintNow()
+{
+    m_label->repaint();
+}
+
 QString Label::Text() const
 {
     return m_label->text();

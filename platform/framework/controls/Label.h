@@ -20,6 +20,8 @@ class Label : public Control
 
     QWidget *widget() const override;
     QLabel *label() const;
+    // Paints the label on screen at once, handling no other event on the way.
+    void repaintNow();
 
     QString Text() const;
     void setText(const QString &text);

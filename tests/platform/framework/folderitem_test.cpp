@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <cctype>
@@ -164,4 +165,61 @@ TEST(Resources, FoundFromTheOverrideThenTheSettingThenTheProgram)
     qputenv("ORVANE_RESOURCES_DIR", dir.filePath(QStringLiteral("missing")).toUtf8());
     EXPECT_THROW(resources::resourcesFolder(), IOException);
     qunsetenv("ORVANE_RESOURCES_DIR");
+}
+
+TEST(FolderItem, ItemsAreListedInNameOrderWithLinksResolved)
+{
+    QTemporaryDir dir;
+    const QString base = FolderItem(dir.path()).nativePath();
+    auto touch = [&](const QString &name) {
+        QFile file(base + u'/' + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+    };
+    // Names that differ only in letter case, punctuation that sorts between the letters, digits,
+    // and letters outside ASCII, in an order unlike the one asked for.
+    std::mt19937 random(7);
+    const QString letters = QStringLiteral("aAbBzZ_-.~09äÄßΩωЖж ");
+    QSet<QString> names;
+    while (names.size() < 300) {
+        QString name;
+        const int n = std::uniform_int_distribution<int>(1, 6)(random);
+        for (int i = 0; i < n; ++i) {
+            name += letters.at(std::uniform_int_distribution<int>(0, int(letters.size()) - 1)(random));
+        }
+        if (name != u'.' && name != QStringLiteral("..")) {
+            names << name;
+        }
+    }
+    names << QStringLiteral("aA");
+    for (const QString &name : names) {
+        touch(name);
+    }
+    ASSERT_TRUE(QDir().mkdir(base + QStringLiteral("/Sub folder")));
+    ASSERT_TRUE(QFile::link(base + QStringLiteral("/Sub folder"), base + QStringLiteral("/folder link")));
+    ASSERT_TRUE(QFile::link(base + QStringLiteral("/aA"), base + QStringLiteral("/file link")));
+    ASSERT_TRUE(QFile::link(base + QStringLiteral("/nothing"), base + QStringLiteral("/broken link")));
+
+    const QStringList expected = QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                                      QDir::Name | QDir::IgnoreCase);
+    const std::vector<FolderItem> items = FolderItem(base).items();
+    ASSERT_EQ(items.size(), size_t(expected.size()));
+    for (size_t i = 0; i < items.size(); ++i) {
+        const QString entry = expected.at(qsizetype(i));
+        const FolderItem &item = items[i];
+        // A link is replaced by what it points to; a broken one stays as itself.
+        const QString resolved = entry == QStringLiteral("folder link") ? QStringLiteral("Sub folder")
+                                 : entry == QStringLiteral("file link") ? QStringLiteral("aA")
+                                                                         : entry;
+        EXPECT_EQ(item.nativePath(), base + u'/' + resolved) << "entry " << i << ": " << entry.toStdString();
+        EXPECT_EQ(item.isFolder(), resolved == QStringLiteral("Sub folder")) << entry.toStdString();
+        EXPECT_EQ(item, FolderItem(base + u'/' + entry)) << "the same item as one made from the path";
+    }
+
+    EXPECT_TRUE(FolderItem(base + QStringLiteral("/Sub folder")).items().empty());
+    EXPECT_TRUE(FolderItem(base + QStringLiteral("/missing")).items().empty());
+    EXPECT_TRUE(FolderItem(base + QStringLiteral("/aA")).items().empty()) << "a file has no items";
+    EXPECT_EQ(FolderItem(base + QStringLiteral("/folder link")).identity(),
+              FolderItem(base + QStringLiteral("/Sub folder")).identity());
+    EXPECT_NE(FolderItem(base).identity(), FolderItem(base + QStringLiteral("/Sub folder")).identity());
+    EXPECT_FALSE(FolderItem(base + QStringLiteral("/broken link")).identity().has_value());
 }
