@@ -1,5 +1,7 @@
 #include "platform/framework/Application.h"
 
+#include "platform/framework/EventDelivery.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -23,7 +25,7 @@ Application::Application()
         connect(core, &QCoreApplication::aboutToQuit, this, [this] {
             if (!m_closed) {
                 m_closed = true;
-                Event_Close();
+                events::deliver("the application's close", [this] { Event_Close(); });
             }
         });
     }
@@ -71,7 +73,7 @@ void Application::raiseOpen()
 {
     if (!m_opened) {
         m_opened = true;
-        Event_Open();
+        events::deliver("the application's open", [this] { Event_Open(); });
     }
 }
 
@@ -83,7 +85,7 @@ int Application::Run()
 
 void Application::Quit()
 {
-    if (Event_CancelClose()) {
+    if (events::deliver("the application's close cancellation", [this] { return Event_CancelClose(); })) {
         return;
     }
     for (QWidget *window : QApplication::topLevelWidgets()) {

@@ -1,5 +1,6 @@
 #include "platform/framework/Window.h"
 
+#include "platform/framework/EventDelivery.h"
 #include "platform/framework/Menu.h"
 
 #include <QEvent>
@@ -273,7 +274,7 @@ void Window::build()
         }
     }
     // An error in the open event is reported; the window still comes up, as built so far.
-    Control::raise(std::function<void()>([this] { Event_Open(); }));
+    events::deliver("the window's open", [this] { Event_Open(); });
     m_built = true;
     if (m_visibleWhenBuilt) {
         Show();
@@ -285,11 +286,11 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_content && event->type() == QEvent::Resize) {
         relayout();
         if (m_built) {
-            Event_Resized();
+            events::deliver("the window's resize", [this] { Event_Resized(); });
         }
     } else if (watched == m_window.get()) {
         if (event->type() == QEvent::WindowActivate && m_built) {
-            Event_Activate();
+            events::deliver("the window's activation", [this] { Event_Activate(); });
         } else if (event->type() == QEvent::Close) {
             // Closing ends the window object once the close has been carried out.
             QTimer::singleShot(0, this, [this] {
