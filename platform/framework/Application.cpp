@@ -3,6 +3,7 @@
 #include "platform/framework/EventDelivery.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -99,9 +100,21 @@ void Application::Quit()
 void Application::DoEvents(int milliseconds)
 {
     // A nested loop that a timer ends waits for events instead of spinning.
+    const int wait = std::max(0, milliseconds);
     QEventLoop loop;
-    QTimer::singleShot(std::max(0, milliseconds), &loop, &QEventLoop::quit);
-    loop.exec();
+    QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+    if (loop.exec() >= 0) {
+        return;
+    }
+    // Once the application has begun to quit (its last window closed, say), no event loop starts
+    // any more; the events are handled here instead, so that a caller's wait still moves on and
+    // sees its window close rather than spinning for ever.
+    QObject waker;
+    QTimer::singleShot(wait, &waker, [] {});
+    const QDeadlineTimer deadline(wait);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    } while (!deadline.hasExpired());
 }
 
 void Application::SleepCurrentThread(int milliseconds)

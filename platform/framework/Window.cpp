@@ -292,11 +292,13 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::WindowActivate && m_built) {
             events::deliver("the window's activation", [this] { Event_Activate(); });
         } else if (event->type() == QEvent::Close) {
-            // Closing ends the window object once the close has been carried out.
+            // Closing ends the window object once the close has been carried out. A handler of
+            // this window may be waiting in a nested event loop (DoEvents, a modal dialog) right
+            // now: the object goes once no handler runs any more, so that none resumes on it.
             QTimer::singleShot(0, this, [this] {
                 if (m_window && !m_window->isVisible()) {
                     m_closing = true;
-                    deleteLater();
+                    events::whenNoHandlerRuns(this, [this] { deleteLater(); });
                 }
             });
         }
