@@ -27,7 +27,8 @@ void closeTheWindowDuringTheModal()
 {
     const QPointer<Window1> window(Window1::instance());
     window->Close();
-    for (int pass = 0; pass < 200 && window && (!window->closing() || events::runningHandlers() == 0); ++pass) {
+    for (int pass = 0; pass < 200 && window && (!window->closing() || events::runningHandlers() == 0);
+         ++pass) {
         Application::DoEvents(10);
     }
     EXPECT_TRUE(!window || window->closing()) << "the window was to close while the dialog was shown";
