@@ -36,7 +36,8 @@ void App::CheckforUpdates(bool showmessages)
 {
     const QString local = updatecheck::cutversion(getplistinfo(pappversion));
     // Any failure to get a clean reply counts as "cannot be reached": a time-out, a transport
-    // error, a status other than success, an oversized or undecodable body.
+    // error, a status other than success, an oversized or undecodable body, or a body that is no
+    // version (a network's login page answers 200 too).
     const QString text = updatecheck::fetchversiontext(updatecheck::versionfileurl());
     if (text.isEmpty()) {
         if (showmessages) {

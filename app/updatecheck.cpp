@@ -61,6 +61,28 @@ bool isnewer(const QString &serverText, const QString &localVersion)
     return serverText.compare(localVersion, Qt::CaseInsensitive) > 0;
 }
 
+bool isversiontext(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > kMaxVersionLength) {
+        return false;
+    }
+    bool partHasDigit = false;
+    for (const QChar c : trimmed) {
+        if (c == QLatin1Char('.')) {
+            if (!partHasDigit) {
+                return false;
+            }
+            partHasDigit = false;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            partHasDigit = true;
+        } else {
+            return false;
+        }
+    }
+    return partHasDigit;
+}
+
 QString fetchversiontext(const QString &url)
 {
     HttpClient client;
@@ -72,7 +94,7 @@ QString fetchversiontext(const QString &url)
     }
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8.decode(reply.body);
-    if (utf8.hasError() || text.contains(QChar(0))) {
+    if (utf8.hasError() || !isversiontext(text)) {
         return {};
     }
     return text.trimmed();

@@ -20,8 +20,17 @@ QString cutversion(const QString &version);
 // Whether the server's text sorts after the local version, character by character, ignoring case.
 bool isnewer(const QString &serverText, const QString &localVersion);
 
+// Longest text that can be a version.
+constexpr qsizetype kMaxVersionLength = 32;
+
+// Whether a text, trimmed, can be a version: at most kMaxVersionLength characters, digits in
+// parts joined by single dots ("2.1.3", "3"), no empty part. Anything else that a server answers
+// with (a login page, an error text) is no version.
+bool isversiontext(const QString &text);
+
 // The trimmed body of the version file, or an empty text when the server cannot be reached: a
-// transport error, a status other than 2xx, a body over the client's cap or one that is not UTF-8.
+// transport error, a status other than 2xx, a body over the client's cap, one that is not UTF-8
+// or one that is no version text.
 QString fetchversiontext(const QString &url);
 
 // The maker's server addresses, all under one base.

@@ -7,6 +7,7 @@
 #include "platform/framework/Errors.h"
 #include "platform/framework/Picture.h"
 #include "platform/framework/Text.h"
+#include "platform/framework/WindowGuard.h"
 #include "platform/framework/controls/ImageWell.h"
 #include "platform/framework/controls/Label.h"
 #include "platform/framework/controls/ListBox.h"
@@ -64,9 +65,15 @@ void Window1::btnshare_Action(PushButton *button)
         MKMapSnapshotter snapshotter(options);
         snapshotter.start();
         // Other handlers run during the wait, a second press of this button among them; the
-        // snapshotter always completes, so the wait ends.
+        // snapshotter always completes, so the wait ends. The user may also close the window
+        // meanwhile, which deletes it and its controls: then there is nothing left to share from.
+        const WindowGuard window(this);
+        const QPointer<PushButton> pressed(button);
         while (snapshotter.isLoading()) {
             Application::DoEvents(10);
+            if (!window.stillOpen() || !pressed) {
+                return;
+            }
         }
         const std::shared_ptr<MKMapSnapshot> snapshot = snapshotter.snapshot();
         if (!snapshot || snapshot->image().isNull()) {

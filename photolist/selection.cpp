@@ -7,12 +7,24 @@
 #include "platform/framework/controls/ListBox.h"
 #include "platform/framework/controls/SegmentedControl.h"
 #include "platform/framework/controls/TextArea.h"
+#include "platform/framework/WindowGuard.h"
 #include "platform/framework/services/MessageBox.h"
 
 namespace {
 
 const QString kMovedOrDeleted = QStringLiteral("This Photo has been moved or deleted");
 const QString kInaccessible = QStringLiteral("This Photo is inaccessible");
+
+// The message box runs the event loop, and the window may be closed meanwhile: the row is
+// removed only from a window that is still open.
+void reportAndRemove(Window1 &w, ListBox *list, int row, const QString &message)
+{
+    const WindowGuard window(&w);
+    MessageBox(message);
+    if (window.stillOpen()) {
+        list->RemoveRow(row);
+    }
+}
 
 } // namespace
 
@@ -49,8 +61,7 @@ void Window1::PhotoList_Change(ListBox *list)
         return;
     }
     if (!FolderItem(list->Cell(row, 2)).exists()) {
-        MessageBox(kMovedOrDeleted);
-        list->RemoveRow(row);
+        reportAndRemove(*this, list, row, kMovedOrDeleted);
         return;
     }
     try {
@@ -62,8 +73,7 @@ void Window1::PhotoList_Change(ListBox *list)
         getgpsinfo(row);
         GroupBox3()->setEnabled(true);
     } catch (...) {
-        MessageBox(kInaccessible);
-        list->RemoveRow(row);
+        reportAndRemove(*this, list, row, kInaccessible);
     }
 }
 
@@ -102,8 +112,7 @@ void Window1::nactype_Pressed(SegmentedControl *, int segmentIndex)
         return;
     }
     if (!FolderItem(list->Cell(row, 2)).exists()) {
-        MessageBox(kMovedOrDeleted);
-        list->RemoveRow(row);
+        reportAndRemove(*this, list, row, kMovedOrDeleted);
         return;
     }
     try {
@@ -116,8 +125,7 @@ void Window1::nactype_Pressed(SegmentedControl *, int segmentIndex)
         getgpsinfo(row);
         GroupBox3()->setEnabled(true);
     } catch (...) {
-        MessageBox(kMovedOrDeleted);
-        list->RemoveRow(row);
+        reportAndRemove(*this, list, row, kMovedOrDeleted);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/framework/Application.h"
 #include "platform/framework/DragItem.h"
 #include "platform/framework/FileTypes.h"
+#include "platform/framework/WindowGuard.h"
 #include "platform/framework/controls/Label.h"
 #include "platform/framework/controls/ListBox.h"
 #include "platform/framework/services/FolderDialog.h"
@@ -97,7 +98,12 @@ void Window1::loadfiles()
         }
     }
 
+    // The modal panel runs the event loop; a window closed meanwhile has nothing to add to.
+    const WindowGuard window(this);
     panel.runModal();
+    if (!window.stillOpen()) {
+        return;
+    }
     pause(0.1);
 
     ListBox *list = PhotoList();
@@ -122,9 +128,15 @@ void Window1::loadfiles()
 
 void Window1::Loadfolders()
 {
+    // Both dialogs run the event loop; a window closed meanwhile has nothing to add to.
+    const WindowGuard window(this);
     FolderDialog dialog;
     dialog.InitialFolder = thefolder ? thefolder : picturesFolder();
-    folderselect = dialog.ShowModal();
+    const FolderItem chosen = dialog.ShowModal();
+    if (!window.stillOpen()) {
+        return;
+    }
+    folderselect = chosen;
     if (!folderselect) {
         numberofphotos()->setText(dorowcount());
         return;
@@ -141,6 +153,9 @@ void Window1::Loadfolders()
     question.AlternateActionButton.Visible = true;
     question.CancelButton.Visible = false;
     const MessageDialogButton *pressed = question.ShowModal();
+    if (!window.stillOpen()) {
+        return;
+    }
     const bool recursive = pressed == &question.ActionButton;
     pause(0.1);
 

@@ -1,6 +1,13 @@
 #include "platform/appkit/NSButton.h"
 
+#include "platform/framework/EventDelivery.h"
+
 #include <QAbstractButton>
+
+void NSButton::performClick()
+{
+    events::deliver("a toolbar button", [this] { Event_Action(); });
+}
 
 void NSButton::setImageOn(QAbstractButton *button, const NSImage &image)
 {

@@ -29,7 +29,7 @@ class NSButton : public NSObject
     void setImage(std::shared_ptr<NSImage> image) { m_image = std::move(image); }
 
     // The click, as the platform reports it.
-    void performClick() { Event_Action(); }
+    void performClick();
     virtual void Event_Action() {}
 
     // Puts a picture on a push button's Qt button, as its native button's image would show.

@@ -1,6 +1,9 @@
 #include "platform/framework/Application.h"
 
+#include "platform/framework/EventDelivery.h"
+
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
@@ -79,7 +82,7 @@ Application::Application()
         connect(core, &QCoreApplication::aboutToQuit, this, [this] {
             if (!m_closed) {
                 m_closed = true;
-                Event_Close();
+                events::deliver("the application's close", [this] { Event_Close(); });
             }
         });
     }
@@ -127,7 +130,7 @@ void Application::raiseOpen()
 {
     if (!m_opened) {
         m_opened = true;
-        Event_Open();
+        events::deliver("the application's open", [this] { Event_Open(); });
     }
 }
 
@@ -152,7 +155,7 @@ int Application::Run()
 
 void Application::Quit()
 {
-    if (Event_CancelClose()) {
+    if (events::deliver("the application's close cancellation", [this] { return Event_CancelClose(); })) {
         return;
     }
     for (QWidget *window : QApplication::topLevelWidgets()) {
@@ -166,9 +169,21 @@ void Application::Quit()
 void Application::DoEvents(int milliseconds)
 {
     // A nested loop that a timer ends waits for events instead of spinning.
+    const int wait = std::max(0, milliseconds);
     QEventLoop loop;
-    QTimer::singleShot(std::max(0, milliseconds), &loop, &QEventLoop::quit);
-    loop.exec();
+    QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+    if (loop.exec() >= 0) {
+        return;
+    }
+    // Once the application has begun to quit (its last window closed, say), no event loop starts
+    // any more; the events are handled here instead, so that a caller's wait still moves on and
+    // sees its window close rather than spinning for ever.
+    QObject waker;
+    QTimer::singleShot(wait, &waker, [] {});
+    const QDeadlineTimer deadline(wait);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    } while (!deadline.hasExpired());
 }
 
 void Application::SleepCurrentThread(int milliseconds)

@@ -5,11 +5,9 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
-#include <QtGlobal>
+#include "platform/framework/EventDelivery.h"
 
-#include <exception>
 #include <functional>
-#include <type_traits>
 #include <vector>
 
 // Which edges of a control keep their distance to the same edge of its parent when it resizes.
@@ -91,22 +89,15 @@ class Control : public QObject
     // Raised once, after the window and all of its controls exist.
     std::function<void()> Open;
 
-    // Calls an event slot. An error that escapes a handler must not unwind through Qt's event
-    // delivery, so it is reported here and the event gets its default result.
+    // Calls an event slot through the framework's one delivery point: an error that escapes the
+    // handler is reported there and the event gets its default result.
     template <class R, class... Args, class... Given>
     static R raise(const std::function<R(Args...)> &slot, Given &&...args)
     {
         if (!slot) {
             return R();
         }
-        try {
-            return slot(std::forward<Given>(args)...);
-        } catch (const std::exception &error) {
-            qWarning("Unhandled error in an event handler: %s", error.what());
-        } catch (...) {
-            qWarning("Unhandled error in an event handler");
-        }
-        return R();
+        return events::deliver("a control event", slot, std::forward<Given>(args)...);
     }
 
   private:

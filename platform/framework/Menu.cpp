@@ -1,6 +1,7 @@
 #include "platform/framework/Menu.h"
 
 #include "platform/framework/Application.h"
+#include "platform/framework/EventDelivery.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -110,7 +111,8 @@ bool MenuItem::Trigger()
     if (m_kind == Kind::Menu || !m_enabled) {
         return false;
     }
-    if (Application *app = Application::instance(); app && app->HandleMenu(m_name)) {
+    Application *app = Application::instance();
+    if (app && events::deliver("a menu item", [app, this] { return app->HandleMenu(m_name); })) {
         return true;
     }
     if (m_kind == Kind::QuitItem) {

@@ -1,5 +1,6 @@
 #include "platform/framework/Window.h"
 
+#include "platform/framework/EventDelivery.h"
 #include "platform/framework/Menu.h"
 
 #include <QEvent>
@@ -280,7 +281,7 @@ void Window::build()
         }
     }
     // An error in the open event is reported; the window still comes up, as built so far.
-    Control::raise(std::function<void()>([this] { Event_Open(); }));
+    events::deliver("the window's open", [this] { Event_Open(); });
     m_built = true;
     if (m_visibleWhenBuilt) {
         Show();
@@ -292,17 +293,19 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_content && event->type() == QEvent::Resize) {
         relayout();
         if (m_built) {
-            Event_Resized();
+            events::deliver("the window's resize", [this] { Event_Resized(); });
         }
     } else if (watched == m_window.get()) {
         if (event->type() == QEvent::WindowActivate && m_built) {
-            Event_Activate();
+            events::deliver("the window's activation", [this] { Event_Activate(); });
         } else if (event->type() == QEvent::Close) {
-            // Closing ends the window object once the close has been carried out.
+            // Closing ends the window object once the close has been carried out. A handler of
+            // this window may be waiting in a nested event loop (DoEvents, a modal dialog) right
+            // now: the object goes once no handler runs any more, so that none resumes on it.
             QTimer::singleShot(0, this, [this] {
                 if (m_window && !m_window->isVisible()) {
                     m_closing = true;
-                    deleteLater();
+                    events::whenNoHandlerRuns(this, [this] { deleteLater(); });
                 }
             });
         }

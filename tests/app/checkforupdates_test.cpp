@@ -155,7 +155,31 @@ INSTANTIATE_TEST_SUITE_P(
                    kUnreachable,
                    nullptr,
                    false},
-        UpdateCase{"not UTF-8, loud", "2.1.3", {200, "9.\xff\xfe"}, true, 0, kUnreachable, nullptr, false}));
+        UpdateCase{"not UTF-8, loud", "2.1.3", {200, "9.\xff\xfe"}, true, 0, kUnreachable, nullptr, false},
+        UpdateCase{"a login page, quiet",
+                   "2.1.3",
+                   {200, "<!DOCTYPE html>\n<html><body>Sign in</body></html>\n"},
+                   false,
+                   0,
+                   nullptr,
+                   nullptr,
+                   false},
+        UpdateCase{"a login page, loud",
+                   "2.1.3",
+                   {200, "<!DOCTYPE html>\n<html><body>Sign in</body></html>\n"},
+                   true,
+                   0,
+                   kUnreachable,
+                   nullptr,
+                   false},
+        UpdateCase{"a version with a trailing newline, quiet, Yes",
+                   "2.1.3",
+                   {200, "2.1.4\n"},
+                   false,
+                   0,
+                   nullptr,
+                   "2.1.4",
+                   true}));
 
 TEST_F(UpdateCheck, GetplistinfoReadsTheBundlesInfoPlist)
 {

@@ -1,5 +1,6 @@
 #include "app/updatecheck.h"
 #include "tests/app/UpdateTestSettings.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/HttpsServer.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,50 @@ TEST(VersionText, CutBeforeTheThirdDotAndCompareAsText)
     EXPECT_FALSE(isnewer("9.9", "Not Found"));
 }
 
+struct VersionTextCase {
+    const char *description;
+    QString text;
+    bool isVersion;
+};
+
+void PrintTo(const VersionTextCase &c, std::ostream *os)
+{
+    *os << c.description;
+}
+
+class VersionTextForm : public ::testing::TestWithParam<VersionTextCase>
+{
+};
+
+TEST_P(VersionTextForm, AcceptsDigitsInDottedPartsOnly)
+{
+    EXPECT_EQ(isversiontext(GetParam().text), GetParam().isVersion);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VersionTextForm,
+    ::testing::Values(
+        VersionTextCase{"three parts", "2.1.3", true},
+        VersionTextCase{"one part", "3", true},
+        VersionTextCase{"trailing newline", "2.1.3\n", true},
+        VersionTextCase{"blanks and tabs around", " \t2.1.4\r\n", true},
+        VersionTextCase{"exactly 32 characters", QString(32, QChar('7')), true},
+        VersionTextCase{"33 characters", QString(33, QChar('7')), false},
+        VersionTextCase{"32 characters after trimming", "  " + QString(32, QChar('1')) + "\n", true},
+        VersionTextCase{"empty", "", false},
+        VersionTextCase{"whitespace only", " \r\n\t", false},
+        VersionTextCase{"an empty part in the middle", "1..2", false},
+        VersionTextCase{"leading dot", ".1", false},
+        VersionTextCase{"trailing dot", "2.1.", false},
+        VersionTextCase{"dots only", "...", false},
+        VersionTextCase{"a letter", "2.1.3b", false},
+        VersionTextCase{"an inner blank", "2.1 .3", false},
+        VersionTextCase{"two lines", "2.1.3\n2.1.4", false},
+        VersionTextCase{"an HTML page", "<!DOCTYPE html><html>2.1.4</html>", false},
+        VersionTextCase{"a NUL inside", QString("2.1") + QChar(0) + "3", false},
+        VersionTextCase{"other digits than ASCII", QString::fromUtf8("\u0662.\u0661"), false}),
+    [](const auto &info) { return caseName(info.param.description); });
+
 // The server of these tests, with the client's settings pointed at it.
 class VersionFetch : public ::testing::Test
 {
@@ -139,6 +184,13 @@ TEST_F(VersionFetch, RepliesThatCountAsUnreachableGiveNoText)
         {"a megabyte body", {200, QByteArray(1024 * 1024, '9'), false}, ""},
         {"not UTF-8", {200, "2.1.\xff\xfe", false}, ""},
         {"stalled server", {200, "", true}, ""},
+        {"a login page instead of the file",
+         {200, "<!DOCTYPE html>\n<html><head><title>Wi-Fi 2.4</title></head></html>\n", false},
+         ""},
+        {"whitespace only", {200, " \t\r\n ", false}, ""},
+        {"an empty part", {200, "1..2", false}, ""},
+        {"a long digit string", {200, QByteArray(40, '9'), false}, ""},
+        {"a version with a trailing newline", {200, "2.1.4\n", false}, "2.1.4"},
     };
     for (const Row &row : rows) {
         server.setReply("/ver/orvane.txt", row.reply);

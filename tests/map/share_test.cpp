@@ -260,10 +260,14 @@ TEST_F(Share, AFailedSnapshotLeavesTheHandlerWithTheTextOnTheClipboard)
     mapWidget->resize(MKMapSnapshotter::maxPixels, size.height());
     ASSERT_EQ(mapWidget->width(), MKMapSnapshotter::maxPixels);
     EXPECT_THROW(press(), RuntimeException);
-    mapWidget->resize(size);
     EXPECT_TRUE(clipboard.text().startsWith(QStringLiteral("GPS Coordinates : ")));
     EXPECT_TRUE(picker->shown.empty());
     EXPECT_TRUE(messages.shown.isEmpty());
+    // Clicked the user's way, the error ends the handler only: the window and its list stay.
+    EXPECT_NO_THROW(window->btnshare()->Push());
+    mapWidget->resize(size);
+    EXPECT_EQ(window->PhotoList()->RowCount(), 1);
+    EXPECT_TRUE(picker->shown.empty());
 }
 
 // A second press during the wait replaces the list; the first press then finishes on that list.
@@ -285,4 +289,27 @@ TEST_F(Share, TheOpenHandlerGivesTheButtonItsIcon)
     window->btnshare_Open(window->btnshare());
     EXPECT_FALSE(button->property("icon").value<QIcon>().isNull());
     EXPECT_EQ(button->property("iconSize").toSize(), QSize(16, 16));
+}
+
+// Closing the window while the press waits for a map picture that a stalled tile server holds
+// up ends the press quietly once the window is gone; a later window shares as usual.
+TEST_F(Share, ClosingTheWindowDuringTheWaitEndsThePress)
+{
+    // A place no other test has drawn, so no tile of it is in the cache.
+    showPhotoAt(-33.856784, 151.215297);
+    tiles().setMode(TileServer::Mode::Stall);
+    const QPointer<Window1> pressedIn(window);
+    QTimer::singleShot(0, window, [this] { window->Close(); });
+    press();
+    EXPECT_TRUE(pressedIn.isNull()) << "the window was to go during the wait";
+    EXPECT_TRUE(picker->shown.empty());
+    EXPECT_TRUE(messages.shown.isEmpty());
+
+    tiles().setMode(TileServer::Mode::Serve);
+    window = Window1::instance();
+    ASSERT_NE(window, nullptr);
+    window->imagepreview()->setImage(std::make_shared<Picture>(previewPicture()));
+    window->PhotoList()->AddRow({"", "photo.jpg"});
+    press();
+    EXPECT_EQ(picker->shown.size(), 1u);
 }

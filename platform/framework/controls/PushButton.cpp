@@ -9,11 +9,7 @@ PushButton::PushButton(const QString &name, QObject *parent)
 {
     m_button->setFont(fonts::designed(QStringLiteral("SF Pro"), 0, true));
     m_button->setAutoDefault(false);
-    connect(m_button, &QPushButton::clicked, this, [this] {
-        if (Action) {
-            Action();
-        }
-    });
+    connect(m_button, &QPushButton::clicked, this, [this] { Control::raise(Action); });
 }
 
 PushButton::~PushButton() = default;

@@ -239,7 +239,5 @@ void SegmentedControl::Press(int index)
         m_segments[std::size_t(index)].Selected = !m_segments[std::size_t(index)].Selected;
     }
     m_view->update();
-    if (Pressed) {
-        Pressed(index);
-    }
+    Control::raise(Pressed, index);
 }
