@@ -1,4 +1,5 @@
 #include "mainwindow/Window1.h"
+#include "metadata/coordinate.h"
 #include "metadata/exiftool.h"
 
 #include "platform/framework/Errors.h"
@@ -20,7 +21,7 @@ QString coordinateText(const std::shared_ptr<Dictionary> &gps, const QString &va
             throw NilObjectException("No GPS properties");
         }
         const double degrees = text::val(gps->text(valueKey));
-        result = text::format(degrees, QStringLiteral("####.######"));
+        result = coordinate::text(degrees);
         if (text::equals(text::trim(gps->text(refKey)), negativeRef)) {
             result = u'-' + result;
         }

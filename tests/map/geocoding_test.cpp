@@ -123,6 +123,9 @@ TEST_F(Geocoding, ForwardAnswersCentreTheMapWithoutAPin)
     clgeocodercomplete forward;
     CLPlacemark found;
     found.location = CLLocation(48.0, 11.0);
+    // Near the answer, so that the span compared below is not bent by Mercator's stretch.
+    window->mapview->setRegion(MKCoordinateRegion{{47.9, 11.5}, {0.02, 0.04}}, false);
+    settle();
     const MKCoordinateSpan before = window->mapview->region().span;
     forward.Event_Completed(window->getcoord.get(), {found}, std::nullopt, QVariant());
     EXPECT_NEAR(window->mapview->centerCoordinate().latitude, 48.0, 1e-9);

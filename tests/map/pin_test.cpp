@@ -1,5 +1,6 @@
 #include "MapWindowFixture.h"
 
+#include "metadata/coordinate.h"
 #include "platform/appkit/NSFont.h"
 #include "platform/framework/Text.h"
 #include "platform/framework/controls/PushButton.h"
@@ -116,8 +117,8 @@ TEST_F(PinProtocol, AnArmedRequestIsMetByTheUsersMoveAndGeocodesItsCentre)
     EXPECT_FALSE(window->canaddpin);
     EXPECT_TRUE(pinAtCentre());
     const CLLocationCoordinate2D c = window->mapview->centerCoordinate();
-    EXPECT_EQ(label(window->gpslatitude()), text::fromDouble(c.latitude));
-    EXPECT_EQ(label(window->gpslongitude()), text::fromDouble(c.longitude));
+    EXPECT_EQ(label(window->gpslatitude()), coordinate::text(c.latitude));
+    EXPECT_EQ(label(window->gpslongitude()), coordinate::text(c.longitude));
     QTRY_COMPARE(label(window->gpsplace()), QStringLiteral("Moved"));
     EXPECT_EQ(asked, 1);
 }
@@ -187,7 +188,7 @@ TEST_F(PinProtocol, CentralizeMapWithAPinRedropsItAtTheCentreAndGeocodesAgain)
     const MKCoordinateSpan span = window->mapview->region().span;
     EXPECT_NEAR(span.latitudeDelta, 0.0013371, 1e-8);
     const CLLocationCoordinate2D c = window->mapview->centerCoordinate();
-    EXPECT_EQ(label(window->gpslatitude()), text::fromDouble(c.latitude));
+    EXPECT_EQ(label(window->gpslatitude()), coordinate::text(c.latitude));
     QTRY_COMPARE(asked, 2);
 }
 
@@ -227,7 +228,7 @@ TEST_F(PinProtocol, ADraggedPinWritesItsCoordinatesAndGeocodesTheLastPin)
     window->map_annotationViewDidChangeDragState(window->map(), window->mapview, &view, 4, 2);
     const CLLocationCoordinate2D last = window->Pins.back()->coordinate;
     // Both labels end with the last pin's position, which is then looked up.
-    EXPECT_EQ(label(window->gpslatitude()), text::fromDouble(last.latitude));
+    EXPECT_EQ(label(window->gpslatitude()), coordinate::text(last.latitude));
     QTRY_COMPARE(asked, 1);
     EXPECT_NEAR(lastAsked.latitude, last.latitude, 1e-12);
 
