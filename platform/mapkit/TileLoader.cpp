@@ -14,6 +14,8 @@
 #include <QNetworkRequest>
 #include <QStandardPaths>
 
+#include <optional>
+
 namespace
 {
 
@@ -32,6 +34,17 @@ QString setting(const char *name, const char *fallback)
 {
     const QString value = qEnvironmentVariable(name);
     return value.isEmpty() ? QString::fromUtf8(fallback) : value;
+}
+
+} // namespace
+
+namespace
+{
+
+std::optional<TileLoader::Sources> &sharedSources()
+{
+    static std::optional<TileLoader::Sources> sources;
+    return sources;
 }
 
 } // namespace
@@ -78,13 +91,19 @@ TileLoader::~TileLoader()
     }
 }
 
+void TileLoader::setSharedSources(const Sources &sources)
+{
+    sharedSources() = sources;
+}
+
 TileLoader *TileLoader::shared()
 {
     static QPointer<TileLoader> loader;
     if (!loader) {
         // The loader owns its manager, so the replies it holds outlive it.
         auto *manager = new QNetworkAccessManager();
-        loader = new TileLoader(manager, Sources::fromEnvironment(), QCoreApplication::instance());
+        const Sources sources = sharedSources() ? *sharedSources() : Sources::fromEnvironment();
+        loader = new TileLoader(manager, sources, QCoreApplication::instance());
         manager->setParent(loader);
     }
     return loader;

@@ -56,6 +56,9 @@ class TileLoader : public QObject
 
     // The loader every map view and snapshotter uses unless handed another.
     static TileLoader *shared();
+    // The sources the shared loader is made with, in place of the environment's (tests, offline
+    // use); only a loader made after the call uses them.
+    static void setSharedSources(const Sources &sources);
 
     static QList<TileLayer> layersFor(int mapType);
     static QString attributionFor(int mapType);
