@@ -13,6 +13,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <optional>
 
@@ -64,6 +67,10 @@ TileLoader::Sources TileLoader::Sources::fromEnvironment()
     const int timeout = qEnvironmentVariableIntValue("ORVANE_TILES_TIMEOUT_MS", &ok);
     if (ok && timeout > 0) {
         s.timeoutMs = timeout;
+    }
+    const int deadline = qEnvironmentVariableIntValue("ORVANE_TILES_DEADLINE_MS", &ok);
+    if (ok && deadline > 0) {
+        s.deadlineMs = deadline;
     }
     return s;
 }
@@ -225,7 +232,8 @@ bool TileLoader::takeNext(TileKey &key)
 void TileLoader::pump()
 {
     TileKey key;
-    while (m_inFlight.size() < maxConcurrent && takeNext(key)) {
+    while (m_inFlight.size() - m_slow.size() < maxConcurrent && m_inFlight.size() < maxInFlight &&
+           takeNext(key)) {
         start(key);
     }
     for (auto it = m_wanted.begin(); it != m_wanted.end();) {
@@ -249,6 +257,19 @@ void TileLoader::start(const TileKey &key)
     request.setTransferTimeout(m_sources.timeoutMs);
     QNetworkReply *reply = m_manager->get(request);
     m_inFlight.insert(key, reply);
+    const QPointer<QNetworkReply> guard(reply);
+    QTimer::singleShot(slowAfterMs(), this, [this, key, guard] {
+        if (guard && m_inFlight.value(key) == guard) {
+            m_slow.insert(key);
+            pump();
+        }
+    });
+    // The transfer time-out only measures silence; this ends the request however it trickles.
+    QTimer::singleShot(std::max(1, m_sources.deadlineMs), this, [this, key, guard] {
+        if (guard && m_inFlight.value(key) == guard) {
+            guard->abort();
+        }
+    });
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
         if (received > maxTileBytes || total > maxTileBytes) {
             reply->abort();
@@ -257,10 +278,17 @@ void TileLoader::start(const TileKey &key)
     connect(reply, &QNetworkReply::finished, this, [this, reply, key] { finish(reply, key); });
 }
 
+int TileLoader::slowAfterMs() const
+{
+    // A tile normally arrives well within a second or two.
+    return std::clamp(m_sources.deadlineMs / 4, 1, 3000);
+}
+
 void TileLoader::finish(QNetworkReply *reply, const TileKey &key)
 {
     reply->deleteLater();
     m_inFlight.remove(key);
+    m_slow.remove(key);
     bool ok = false;
     if (reply->error() == QNetworkReply::NoError) {
         QByteArray bytes = reply->read(maxTileBytes + 1);
