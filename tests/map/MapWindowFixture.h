@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow/Window1.h"
+#include "tests/support/WaitUntil.h"
 #include "map/clreversegeocodercomplete.h"
 #include "platform/corelocation/CLGeocoder.h"
 #include "platform/framework/Text.h"
@@ -79,9 +80,9 @@ class MapWindowFixture : public ::testing::Test
     // Lets animations and queued region reports run out.
     void settle()
     {
-        QTRY_VERIFY(!window->mapview->isAnimating());
+        EXPECT_SOON(!window->mapview->isAnimating());
         QCoreApplication::processEvents();
-        QTRY_VERIFY(!window->getcoord->isGeocoding());
+        EXPECT_SOON(!window->getcoord->isGeocoding());
     }
 
     // Answers every request with these placemarks (none: an error), counting the requests.

@@ -1,4 +1,5 @@
 #include "MapWindowFixture.h"
+#include "tests/support/WaitUntil.h"
 
 #include "metadata/coordinate.h"
 #include "platform/framework/Text.h"
@@ -54,7 +55,7 @@ TEST_P(MapCoordinates, ThePinsPositionIsShownAsCoordinateText)
     ASSERT_EQ(window->Pins.size(), 1u);
     EXPECT_EQ(label(window->gpslatitude()), c.latitudeText);
     EXPECT_EQ(label(window->gpslongitude()), c.longitudeText);
-    QTRY_COMPARE(asked, 1);
+    EXPECT_EQ_SOON(asked, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

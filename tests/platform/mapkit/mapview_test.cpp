@@ -1,4 +1,5 @@
 #include "MapFixture.h"
+#include "tests/support/WaitUntil.h"
 
 #include "platform/mapkit/MKMapView.h"
 #include "platform/mapkit/MapRenderer.h"
@@ -41,7 +42,7 @@ TEST_F(MapViewTest, ARegionSetWithoutAnimationIsReportedOnceThroughTheEventLoop)
     map->setRegion(MKCoordinateRegion{{48.0, 11.0}, {0.01, 0.01}}, false);
     EXPECT_EQ(spy->count(), 0);
     EXPECT_NEAR(map->centerCoordinate().latitude, 48.0, 1e-9);
-    QTRY_COMPARE(spy->count(), 1);
+    EXPECT_EQ_SOON(spy->count(), 1);
     EXPECT_EQ(spy->at(0).at(0).toBool(), false);
     // Setting the region it already shows reports nothing.
     map->setRegion(MKCoordinateRegion{map->centerCoordinate(), map->region().span}, false);
