@@ -299,7 +299,10 @@ void TileLoader::finish(QNetworkReply *reply, const TileKey &key)
             size.height() <= maxTilePixels) {
             QImage image;
             if (reader.read(&image) && !image.isNull()) {
-                auto *tile = new QImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+                // Opaque tiles are kept without alpha, so that drawing one is a plain copy.
+                const QImage::Format format =
+                    image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+                auto *tile = new QImage(image.convertToFormat(format));
                 const qsizetype cost = tile->sizeInBytes();
                 ok = m_images.insert(key, tile, cost);
             }
