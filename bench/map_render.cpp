@@ -1,4 +1,5 @@
-// A full repaint of the map from tiles in memory, beside one blit of a picture of the same size.
+// A full repaint of the map from tiles in memory, at a whole zoom level, at rest between levels and
+// during a zoom animation, each beside one blit of a picture of the same size and their ratio.
 #include "platform/mapkit/MapRenderer.h"
 #include "platform/mapkit/TileLoader.h"
 #include "tests/support/TileServer.h"
@@ -14,7 +15,11 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -27,22 +32,28 @@ struct Setup {
 
 Setup *setup = nullptr;
 
-Viewport viewportOf(const QSize &size)
+// Kyiv at the zoom the fixed span gives, which lies between whole levels, or at the whole level
+// nearest it; an animation frame is a little off either.
+enum Zoom { Whole = 0, Fractional = 1, Animating = 2 };
+
+Viewport viewportOf(const QSize &size, int zoom)
 {
-    // Kyiv at a fractional zoom, so that tiles are scaled as they are between whole levels.
     Viewport v = Viewport::fitting({{50.447731, 30.542721}, {0.0013371, 0.0027588}}, size);
+    if (zoom == Whole) {
+        v.zoom = std::round(v.zoom);
+    }
     return v;
 }
 
 // Writes the tiles a viewport needs into a file:// tile folder and loads them into memory.
-void warm(const QSize &size)
+void warm(const Viewport &v)
 {
-    const QList<TileKey> keys = MapRenderer::tilesFor(viewportOf(size), 0);
+    const QList<TileKey> keys = MapRenderer::tilesFor(v, 0);
     for (const TileKey &k : keys) {
         const QString dir = QStringLiteral("%1/%2/%3").arg(setup->folder.path()).arg(k.id.z).arg(k.id.x);
         QDir().mkpath(dir);
         QFile file(QStringLiteral("%1/%2.png").arg(dir).arg(k.id.y));
-        if (file.open(QIODevice::WriteOnly)) {
+        if (!file.exists() && file.open(QIODevice::WriteOnly)) {
             file.write(TileServer::tilePng(k.id.z, k.id.x, k.id.y));
         }
     }
@@ -58,39 +69,73 @@ void warm(const QSize &size)
     }
 }
 
+// Microseconds of one blit of a finished picture of this size: the anchor every repaint is
+// measured against in the same run.
+double oneBlitMicroseconds(const QSize &size)
+{
+    QImage source(size, QImage::Format_ARGB32_Premultiplied);
+    source.fill(Qt::darkCyan);
+    QImage target(size, QImage::Format_ARGB32_Premultiplied);
+    const auto blit = [&] {
+        QPainter painter(&target);
+        painter.drawImage(0, 0, source);
+    };
+    for (int i = 0; i < 50; ++i) {
+        blit();
+    }
+    double best = 1e300;
+    for (int round = 0; round < 5; ++round) {
+        constexpr int n = 400;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < n; ++i) {
+            blit();
+        }
+        const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count() / n);
+    }
+    return best;
+}
+
 void BM_MapRepaint(benchmark::State &state)
 {
     const QSize size(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    warm(size);
+    const int zoom = static_cast<int>(state.range(2));
+    const Viewport rest = viewportOf(size, zoom);
+    warm(rest);
+    Viewport off = rest;
+    off.zoom += 0.02;
+    warm(off);
     MapScene scene;
-    scene.viewport = viewportOf(size);
+    scene.viewport = rest;
     scene.pins = {{50.447731, 30.542721}};
     scene.showsCompass = scene.showsScale = scene.showsZoomControls = true;
     QImage target(size, QImage::Format_ARGB32_Premultiplied);
+    const double anchor = oneBlitMicroseconds(size);
+    int frame = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        if (zoom == Animating) {
+            // Every frame of a zoom animation is at a zoom of its own.
+            scene.viewport.zoom = rest.zoom + 0.02 * std::fmod(++frame * 0.6180339887, 1.0);
+        }
         QPainter painter(&target);
         const QList<TileKey> missing = MapRenderer::paint(painter, scene, setup->loader.get());
         benchmark::DoNotOptimize(missing.size());
     }
-    state.SetLabel("map from cached tiles");
+    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    const double own = took.count() / static_cast<double>(state.iterations());
+    state.counters["own_us"] = own;
+    state.counters["blit_us"] = anchor;
+    state.counters["ratio"] = own / anchor;
+    static const char *const names[] = {"whole zoom", "fractional zoom at rest", "zoom animation frames"};
+    state.SetLabel(std::string(names[zoom]) + "; anchor: one blit of the same size");
 }
 
-// The anchor: one blit of a finished picture of the same size.
-void BM_OneBlit(benchmark::State &state)
-{
-    const QSize size(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    QImage source(size, QImage::Format_ARGB32_Premultiplied);
-    source.fill(Qt::darkCyan);
-    QImage target(size, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        QPainter painter(&target);
-        painter.drawImage(0, 0, source);
-    }
-    state.SetLabel("anchor: one blit");
-}
-
-BENCHMARK(BM_MapRepaint)->Args({460, 243})->Args({1200, 648})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OneBlit)->Args({460, 243})->Args({1200, 648})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapRepaint)
+    ->ArgNames({"w", "h", "zoom"})
+    ->ArgsProduct({{460}, {243}, {Whole, Fractional, Animating}})
+    ->ArgsProduct({{1200}, {648}, {Whole, Fractional, Animating}})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

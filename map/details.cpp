@@ -7,7 +7,12 @@ namespace details
 
 QUrl mapsLink(const QString &address, const QString &latitude, const QString &longitude, const QString &place)
 {
-    const QByteArray link = address.toUtf8() + "?ll=" + QUrl::toPercentEncoding(latitude) + "," +
+    // The service is asked at its root, whatever path the address carries.
+    const QUrl service(address, QUrl::StrictMode);
+    const QByteArray root = service.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                                             QUrl::StripTrailingSlash)
+                                .toEncoded();
+    const QByteArray link = root + "/?ll=" + QUrl::toPercentEncoding(latitude) + "," +
                             QUrl::toPercentEncoding(longitude) + "&q=" + QUrl::toPercentEncoding(place);
     return QUrl::fromEncoded(link, QUrl::StrictMode);
 }

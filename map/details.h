@@ -10,8 +10,9 @@ namespace details
 // The framework's end-of-line text.
 inline const QString lineEnd = QStringLiteral("\n");
 
-// "<address>?ll=<latitude>,<longitude>&q=<place>", each value percent-encoded so that "&", "#",
-// blanks and letters outside ASCII reach the service inside its own key.
+// "<scheme>://<host>/?ll=<latitude>,<longitude>&q=<place>" for the service at address (its path,
+// if any, is not used: the service is asked at its root), each value percent-encoded so that "&",
+// "#", blanks and letters outside ASCII reach the service inside its own key.
 QUrl mapsLink(const QString &address, const QString &latitude, const QString &longitude,
               const QString &place);
 

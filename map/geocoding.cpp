@@ -2,15 +2,19 @@
 #include "map/clreversegeocodercomplete.h"
 
 #include "mainwindow/Window1.h"
-#include "platform/framework/Text.h"
+#include "metadata/coordinate.h"
 #include "platform/framework/controls/Label.h"
 #include "platform/mapkit/MKMapView.h"
 
 void Window1::getgpsinfocoord(double latitude, double longitude)
 {
+    // A position that is not on the globe is no position: the labels keep what the photo gave.
+    if (!CLLocationCoordinate2DIsValid(CLLocationCoordinate2DMake(latitude, longitude))) {
+        return;
+    }
     // The coordinates show at once, also when the lookup then fails.
-    gpslongitude()->setText(text::fromDouble(longitude));
-    gpslatitude()->setText(text::fromDouble(latitude));
+    gpslongitude()->setText(coordinate::text(longitude));
+    gpslatitude()->setText(coordinate::text(latitude));
     const CLLocation location(latitude, longitude);
     getcoord->reverseGeocodeLocation(location, creversegeo);
 }

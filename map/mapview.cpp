@@ -1,9 +1,9 @@
 #include "mainwindow/Window1.h"
 
 #include "app/BundlePictures.h"
+#include "metadata/coordinate.h"
 #include "platform/appkit/NSFont.h"
 #include "platform/appkit/NSImage.h"
-#include "platform/framework/Text.h"
 #include "platform/framework/controls/Label.h"
 #include "platform/framework/controls/PushButton.h"
 #include "platform/framework/controls/SegmentedControl.h"
@@ -32,6 +32,12 @@ void Window1::map_Open(MapControl *control)
 
 void Window1::zoomtoregion()
 {
+    // The map refused the place it was just asked to show: a zoom here would drop the pin on
+    // wherever the map happens to be, so the pin request is withdrawn instead.
+    if (mapview->refusedLastRegion()) {
+        canaddpin = false;
+        return;
+    }
     const MKCoordinateRegion current = mapview->region();
     const MKCoordinateRegion region =
         MKCoordinateRegionMake(current.center, MKCoordinateSpanMake(latdelta, longdelta));
@@ -42,7 +48,7 @@ void Window1::zoomtoregion()
 
 void Window1::map_regionDidChangeAnimated(MapControl *, MKMapView *, bool)
 {
-    if (!canaddpin) {
+    if (!canaddpin || !CLLocationCoordinate2DIsValid(mapview->centerCoordinate())) {
         return;
     }
     removepins();
@@ -106,8 +112,11 @@ void Window1::map_annotationViewDidChangeDragState(MapControl *, MKMapView *, MK
                                                    int)
 {
     const CLLocationCoordinate2D at = view->annotation()->coordinate;
-    gpslatitude()->setText(text::fromDouble(at.latitude));
-    gpslongitude()->setText(text::fromDouble(at.longitude));
+    if (!CLLocationCoordinate2DIsValid(at)) {
+        return;
+    }
+    gpslatitude()->setText(coordinate::text(at.latitude));
+    gpslongitude()->setText(coordinate::text(at.longitude));
     if (!Pins.empty()) {
         const CLLocationCoordinate2D last = Pins.back()->coordinate;
         getgpsinfocoord(last.latitude, last.longitude);

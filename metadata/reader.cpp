@@ -1,5 +1,5 @@
 #include "mainwindow/Window1.h"
-#include "metadata/coordinates.h"
+#include "metadata/coordinate.h"
 #include "metadata/exiftool.h"
 
 #include "platform/framework/Errors.h"
@@ -21,14 +21,14 @@ QString coordinateText(const std::shared_ptr<Dictionary> &gps, const QString &va
         if (!gps) {
             throw NilObjectException("No GPS properties");
         }
-        const double degrees = text::val(gps->text(valueKey));
-        if (!coordinates::isOnTheGlobe(degrees, limit)) {
+        double degrees = text::val(gps->text(valueKey));
+        if (text::equals(text::trim(gps->text(refKey)), negativeRef)) {
+            degrees = -degrees;
+        }
+        if (!coordinate::isOnTheGlobe(degrees, limit)) {
             throw NilObjectException("No coordinate");
         }
-        result = text::format(degrees, QStringLiteral("####.######"));
-        if (text::equals(text::trim(gps->text(refKey)), negativeRef)) {
-            result = u'-' + result;
-        }
+        result = coordinate::text(degrees);
     } catch (...) {
         result.clear();
     }
@@ -55,9 +55,9 @@ std::shared_ptr<filecoord> Window1::getgpsinfofromfile(const QString &path)
     const auto exif = properties->lookupDictionary(kCGImagePropertyExifDictionary);
 
     record->latitude = coordinateText(gps, kCGImagePropertyGPSLatitude, kCGImagePropertyGPSLatitudeRef,
-                                      QStringLiteral("S"), coordinates::kLatitudeLimit);
+                                      QStringLiteral("S"), coordinate::kLatitudeLimit);
     record->longitude = coordinateText(gps, kCGImagePropertyGPSLongitude, kCGImagePropertyGPSLongitudeRef,
-                                       QStringLiteral("W"), coordinates::kLongitudeLimit);
+                                       QStringLiteral("W"), coordinate::kLongitudeLimit);
 
     try {
         if (!exif) {

@@ -1,5 +1,5 @@
 #include "mainwindow/Window1.h"
-#include "metadata/coordinates.h"
+#include "metadata/coordinate.h"
 #include "metadata/exiftool.h"
 
 #include "platform/framework/Date.h"
@@ -56,7 +56,7 @@ void exiftoolRoute(filecoord &record, const FolderItem &photo)
                 pauseSeconds(0.1);
             }
             const QString answer = exiftool::run(start, photo, options);
-            if (limit && !coordinates::isOnTheGlobe(text::val(answer), *limit)) {
+            if (limit && !coordinate::isOnTheGlobe(text::val(answer), *limit)) {
                 field.clear();
             } else if (!onlyWhenNotBlank || !text::isBlank(answer)) {
                 field = answer;
@@ -66,9 +66,9 @@ void exiftoolRoute(filecoord &record, const FolderItem &photo)
         }
     };
     query(record.latitude, QStringLiteral("  -api CoordFormat='%+.6f' -exif:GPSLatitude -s -s -s"), false,
-          true, coordinates::kLatitudeLimit);
+          true, coordinate::kLatitudeLimit);
     query(record.longitude, QStringLiteral("  -api CoordFormat='%+.6f' -exif:GPSLongitude -s -s -s"), true,
-          true, coordinates::kLongitudeLimit);
+          true, coordinate::kLongitudeLimit);
     query(record.notes, QStringLiteral("  -usercomment -s -s -s"), true, true, std::nullopt);
     query(record.notes, QStringLiteral("  -usercomment -s -s -s"), true, true, std::nullopt);
     query(record.keywords, QStringLiteral(" -keywords -s -s -s"), false, false, std::nullopt);
@@ -108,8 +108,8 @@ void imageioRoute(filecoord &record, const FolderItem &photo, const Dictionary &
         const double latitudeDegrees = text::val(latitude);
         const double longitudeDegrees = text::val(longitude);
         if (!text::isBlank(longitude) && !text::isBlank(latitude) &&
-            coordinates::isOnTheGlobe(latitudeDegrees, coordinates::kLatitudeLimit) &&
-            coordinates::isOnTheGlobe(longitudeDegrees, coordinates::kLongitudeLimit)) {
+            coordinate::isOnTheGlobe(latitudeDegrees, coordinate::kLatitudeLimit) &&
+            coordinate::isOnTheGlobe(longitudeDegrees, coordinate::kLongitudeLimit)) {
             record.latitude = latitudePrefix + text::fromDouble(latitudeDegrees);
             record.longitude = longitudePrefix + text::fromDouble(longitudeDegrees);
         } else {

@@ -118,17 +118,31 @@ Viewport MKMapView::viewport() const
 
 MKCoordinateRegion MKMapView::region() const
 {
-    return target().region();
+    MKCoordinateRegion r = target().region();
+    r.center = centerCoordinate();
+    return r;
 }
 
 CLLocationCoordinate2D MKMapView::centerCoordinate() const
 {
-    return target().centerCoordinate();
+    const Viewport t = target();
+    if (m_given && m_given->point.x() == t.center.x() && m_given->point.y() == t.center.y()) {
+        return m_given->coordinate;
+    }
+    return t.centerCoordinate();
+}
+
+void MKMapView::centreGiven(const CLLocationCoordinate2D &coordinate, const QPointF &point)
+{
+    m_given = GivenCentre{coordinate, point};
 }
 
 void MKMapView::setRegion(const MKCoordinateRegion &region, bool animated)
 {
-    if (!CLLocationCoordinate2DIsValid(region.center)) {
+    const MKCoordinateSpan &span = region.span;
+    if (!CLLocationCoordinate2DIsValid(region.center) || !std::isfinite(span.latitudeDelta) ||
+        !std::isfinite(span.longitudeDelta)) {
+        m_refusedLastRegion = true;
         return;
     }
     QSize fitIn = m_view.size;
@@ -138,6 +152,7 @@ void MKMapView::setRegion(const MKCoordinateRegion &region, bool animated)
     Viewport next = Viewport::fitting(region, fitIn);
     next.size = m_view.size;
     setViewport(next, animated);
+    centreGiven(region.center, next.center);
 }
 
 void MKMapView::setRegion(const CLLocationCoordinate2D &center, bool animated)
@@ -151,16 +166,19 @@ void MKMapView::setRegion(const CLLocationCoordinate2D &center, bool animated)
 void MKMapView::setCenterCoordinate(const CLLocationCoordinate2D &center, bool animated)
 {
     if (!CLLocationCoordinate2DIsValid(center)) {
+        m_refusedLastRegion = true;
         return;
     }
     Viewport next = target();
     next.center = MapProjection::toMapPoint(center);
     next.normalise();
     setViewport(next, animated);
+    centreGiven(center, next.center);
 }
 
 void MKMapView::setViewport(const Viewport &next, bool animated)
 {
+    m_refusedLastRegion = false;
     stopAnimation();
     m_gestureSettle.stop();
     if (animated) {
@@ -413,6 +431,7 @@ void MKMapView::mouseMoveEvent(QMouseEvent *event)
     next.normalise();
     m_view.center = next.center;
     m_pendingReport = false;
+    m_refusedLastRegion = false;
     update();
 }
 

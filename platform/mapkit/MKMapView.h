@@ -52,11 +52,16 @@ class MKMapView : public QWidget
     MKCoordinateRegion region() const;
     CLLocationCoordinate2D centerCoordinate() const;
     // Fits the region to the view: the whole region is shown, as large as it fits (see Viewport).
+    // A region whose centre is not on the globe, or whose span is not a finite size, is refused:
+    // the map stays where it is and reports no change.
     void setRegion(const MKCoordinateRegion &region, bool animated);
     // Centres on the coordinate and keeps the current span times 0.9, so each centring zooms in
     // a little.
     void setRegion(const CLLocationCoordinate2D &center, bool animated);
     void setCenterCoordinate(const CLLocationCoordinate2D &center, bool animated);
+    // Whether the last region or centre asked for was refused and nothing has moved the map since,
+    // so that the map does not show the place its caller meant.
+    bool refusedLastRegion() const { return m_refusedLastRegion; }
 
     void addAnnotation(const std::shared_ptr<MKPointAnnotation> &annotation);
     void removeAnnotation(const std::shared_ptr<MKPointAnnotation> &annotation);
@@ -106,7 +111,18 @@ class MKMapView : public QWidget
     void setDragState(MKPointAnnotation *annotation, int state);
     Entry *pinAt(const QPointF &point);
 
+    // The coordinate the map was last centred on and the map point that shows it. While the map
+    // stays on that point its centre reads back as the coordinate it was given, not as the
+    // projection's round trip of it (which drifts in the last digits and clamps near the poles).
+    struct GivenCentre {
+        CLLocationCoordinate2D coordinate;
+        QPointF point;
+    };
+    void centreGiven(const CLLocationCoordinate2D &coordinate, const QPointF &point);
+
     QPointer<TileLoader> m_loader;
+    std::optional<GivenCentre> m_given;
+    bool m_refusedLastRegion = false;
     Viewport m_view;
     Viewport m_from;
     Viewport m_to;

@@ -1,5 +1,6 @@
 #include "platform/mapkit/MapRenderer.h"
 
+#include <QCache>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace
@@ -69,6 +71,52 @@ void drawPlaceholder(QPainter &p, const QRect &dest)
     }
 }
 
+// Tiles scaled to the size they were last drawn at. A map at rest between whole zoom levels is
+// repainted often (tiles arriving, the pin, the window): each repaint then copies what the first
+// one scaled. Keyed by the tile picture, the part of it drawn and the size; the renderer runs on
+// the main thread only.
+struct ScaledKey {
+    qint64 picture;
+    QRect part;
+    QSize size;
+    bool operator==(const ScaledKey &) const = default;
+};
+
+size_t qHash(const ScaledKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.picture, k.part.x(), k.part.y(), k.part.width(), k.part.height(), k.size.width(),
+                      k.size.height());
+}
+
+QCache<ScaledKey, QImage> &scaledTiles()
+{
+    static QCache<ScaledKey, QImage> cache(48 * 1024 * 1024);
+    return cache;
+}
+
+// Draws part of a tile picture into dest, filling it exactly: copied when the sizes agree,
+// otherwise scaled smoothly once and then copied while the size stays.
+void drawPart(QPainter &p, const QImage &image, const QRect &part, const QRect &dest)
+{
+    if (part.size() == dest.size()) {
+        p.drawImage(dest.topLeft(), image, part);
+        return;
+    }
+    const ScaledKey key{image.cacheKey(), part, dest.size()};
+    QImage *scaled = scaledTiles().object(key);
+    if (!scaled) {
+        const QImage piece = part == image.rect() ? image : image.copy(part);
+        scaled = new QImage(piece.scaled(dest.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        const qsizetype cost = scaled->sizeInBytes();
+        if (!scaledTiles().insert(key, scaled, cost)) {
+            // Larger than the whole cache: draw it this once.
+            p.drawImage(dest, image, part);
+            return;
+        }
+    }
+    p.drawImage(dest.topLeft(), *scaled);
+}
+
 // Draws the tile, or the nearest coarser tile in memory scaled up; false when there is neither.
 bool drawTileOrAncestor(QPainter &p, const TileLoader *loader, TileLayer layer, const TileId &id,
                         const QRect &dest)
@@ -79,17 +127,74 @@ bool drawTileOrAncestor(QPainter &p, const TileLoader *loader, TileLayer layer, 
     TileId at = id;
     for (int level = 0; level <= maxFallbackLevels && at.z >= 0; ++level) {
         if (const QImage *image = loader->image(TileKey{layer, at})) {
-            const double part = 1.0 / (1 << level);
-            const double w = image->width() * part;
-            const double h = image->height() * part;
-            const int mask = (1 << level) - 1;
-            const QRectF source((id.x & mask) * w, (id.y & mask) * h, w, h);
-            p.drawImage(QRectF(dest.x(), dest.y(), dest.width() + 1, dest.height() + 1), *image, source);
+            // The part of the ancestor over this tile, in whole pixels of the picture.
+            const int parts = 1 << level;
+            const int mask = parts - 1;
+            const int x0 = image->width() * (id.x & mask) / parts;
+            const int x1 = image->width() * ((id.x & mask) + 1) / parts;
+            const int y0 = image->height() * (id.y & mask) / parts;
+            const int y1 = image->height() * ((id.y & mask) + 1) / parts;
+            if (x1 <= x0 || y1 <= y0) {
+                return false;
+            }
+            drawPart(p, *image, QRect(x0, y0, x1 - x0, y1 - y0), dest);
             return true;
         }
         at = at.parent();
     }
     return false;
+}
+
+// The overlays look the same from one repaint to the next, and drawing them anew (antialiased
+// shapes, gradients, text) costs more than the whole tile layer: each is drawn once into a
+// picture of its own, at the device's pixel ratio, and copied from then on. box is the part of the
+// drawing's own coordinates that the picture holds, and at is where its corner goes.
+QCache<QString, QImage> &sprites()
+{
+    static QCache<QString, QImage> cache(8 * 1024 * 1024);
+    return cache;
+}
+
+template <typename Draw>
+void drawSprite(QPainter &p, const QString &name, const QRect &box, const QPoint &at, Draw draw)
+{
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QString key = QStringLiteral("%1|%2x%3|%4|%5")
+                            .arg(name)
+                            .arg(box.width())
+                            .arg(box.height())
+                            .arg(dpr)
+                            .arg(p.font().key());
+    QImage *sprite = sprites().object(key);
+    if (!sprite) {
+        auto image = std::make_unique<QImage>((QSizeF(box.size()) * dpr).toSize(),
+                                              QImage::Format_ARGB32_Premultiplied);
+        image->setDevicePixelRatio(dpr);
+        image->fill(Qt::transparent);
+        QPainter sp(image.get());
+        sp.setRenderHint(QPainter::Antialiasing, true);
+        sp.setFont(p.font());
+        sp.translate(-box.topLeft());
+        draw(sp);
+        sp.end();
+        const qsizetype cost = image->sizeInBytes();
+        if (cost > sprites().maxCost()) {
+            p.save();
+            p.translate(at - box.topLeft());
+            draw(p);
+            p.restore();
+            return;
+        }
+        sprite = image.release();
+        sprites().insert(key, sprite, cost);
+    }
+    p.drawImage(at, *sprite);
+}
+
+// The part of a drawing inside r, with room for its pen and antialiased edges.
+QRect around(const QRectF &r)
+{
+    return r.adjusted(-2, -2, 2, 2).toAlignedRect();
 }
 
 void drawCompass(QPainter &p, const QRectF &r)
@@ -131,13 +236,8 @@ QString distanceText(double metres)
     return QStringLiteral("%1 m").arg(metres);
 }
 
-void drawScale(QPainter &p, const Viewport &v)
+void drawScaleBar(QPainter &p, const QRectF &area, double metres, double pixels)
 {
-    const QRectF area = MapRenderer::scaleRect(v.size);
-    const auto [metres, pixels] = MapRenderer::scaleBar(v, area.width());
-    if (pixels <= 0.0) {
-        return;
-    }
     QFont font = p.font();
     font.setPixelSize(10);
     p.setFont(font);
@@ -160,19 +260,53 @@ void drawScale(QPainter &p, const Viewport &v)
     p.drawText(textAt, text);
 }
 
-void drawAttribution(QPainter &p, const QSize &size, const QString &text)
+void drawScale(QPainter &p, const Viewport &v)
+{
+    const QRectF area = MapRenderer::scaleRect(v.size);
+    const auto [metres, pixels] = MapRenderer::scaleBar(v, area.width());
+    if (pixels <= 0.0) {
+        return;
+    }
+    // The text stands above the bar and may be wider than a short bar.
+    const QRect box = around(QRectF(area.left(), 0, std::max(area.width(), 90.0), area.bottom()));
+    const QString name = QStringLiteral("scale %1 %2 %3").arg(metres).arg(pixels, 0, 'f', 2).arg(area.left());
+    drawSprite(p, name, box, box.topLeft(),
+               [&, metres = metres, pixels = pixels](QPainter &sp) { drawScaleBar(sp, area, metres, pixels); });
+}
+
+QFont attributionFont(const QPainter &p)
 {
     QFont font = p.font();
     font.setPixelSize(9);
-    p.setFont(font);
+    return font;
+}
+
+// Where the attribution stands, in a picture of this height.
+QRectF attributionBox(const QFont &font, int height, const QString &text)
+{
     const QFontMetricsF metrics(font);
-    const QRectF box(2, size.height() - metrics.height() - 4, metrics.horizontalAdvance(text) + 8,
-                     metrics.height() + 2);
+    return QRectF(2, height - metrics.height() - 4, metrics.horizontalAdvance(text) + 8, metrics.height() + 2);
+}
+
+void drawAttributionAt(QPainter &p, const QRectF &box, const QString &text)
+{
+    p.setFont(attributionFont(p));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 190));
     p.drawRect(box);
     p.setPen(QColor(0x33, 0x33, 0x33));
     p.drawText(box, Qt::AlignCenter, text);
+}
+
+void drawAttribution(QPainter &p, const QSize &size, const QString &text)
+{
+    // Laid out against a fixed height, so that one picture serves every map height.
+    constexpr int layoutHeight = 100;
+    const QRectF box = attributionBox(attributionFont(p), layoutHeight, text);
+    const QRect sprite = around(box);
+    drawSprite(p, QStringLiteral("attribution ") + text, sprite,
+               sprite.topLeft() + QPoint(0, size.height() - layoutHeight),
+               [&](QPainter &sp) { drawAttributionAt(sp, box, text); });
 }
 
 } // namespace
@@ -203,7 +337,6 @@ QList<TileKey> MapRenderer::paint(QPainter &p, const MapScene &scene, const Tile
     }
     p.save();
     p.setClipRect(QRect(QPoint(0, 0), v.size));
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     p.fillRect(QRect(QPoint(0, 0), v.size), placeholderFill);
     const QList<TileLayer> layers = TileLoader::layersFor(scene.mapType);
     for (const PlacedTile &t : placeTiles(v)) {
@@ -227,17 +360,25 @@ QList<TileKey> MapRenderer::paint(QPainter &p, const MapScene &scene, const Tile
         const double world = v.worldPixels();
         QPointF at = tip;
         at.setX(tip.x() - std::round((tip.x() - v.size.width() / 2.0) / world) * world);
-        drawPin(p, at);
+        const QRect box = around(pinRect(QPointF(0, 0)).adjusted(-2, 0, 2, 3));
+        drawSprite(p, QStringLiteral("pin"), box, QPoint(std::lround(at.x()), std::lround(at.y())) + box.topLeft(),
+                   [](QPainter &sp) { drawPin(sp, QPointF(0, 0)); });
     }
     if (scene.showsScale) {
         drawScale(p, v);
     }
     if (scene.showsCompass) {
-        drawCompass(p, compassRect(v.size));
+        const QRectF r = compassRect(v.size);
+        const QRect box = around(r);
+        drawSprite(p, QStringLiteral("compass"), box, box.topLeft(), [&](QPainter &sp) { drawCompass(sp, r); });
     }
     if (scene.showsZoomControls) {
-        drawZoomButton(p, zoomInRect(v.size), true);
-        drawZoomButton(p, zoomOutRect(v.size), false);
+        for (const bool plus : {true, false}) {
+            const QRectF r = plus ? zoomInRect(v.size) : zoomOutRect(v.size);
+            const QRect box = around(r);
+            drawSprite(p, plus ? QStringLiteral("zoom in") : QStringLiteral("zoom out"), box, box.topLeft(),
+                       [&](QPainter &sp) { drawZoomButton(sp, r, plus); });
+        }
     }
     if (scene.showsAttribution) {
         drawAttribution(p, v.size, TileLoader::attributionFor(scene.mapType));

@@ -2,7 +2,26 @@
 
 #include <QtGlobal>
 
+namespace
+{
+
+QString &chosenAddress()
+{
+    static QString address;
+    return address;
+}
+
+} // namespace
+
 QString mapServiceAddress()
 {
-    return qEnvironmentVariable("ORVANE_MAPS_URL", QStringLiteral("https://maps.google.com/maps"));
+    if (!chosenAddress().isEmpty()) {
+        return chosenAddress();
+    }
+    return qEnvironmentVariable("ORVANE_MAPS_URL", QStringLiteral("https://maps.google.com/"));
+}
+
+void setMapServiceAddress(const QString &address)
+{
+    chosenAddress() = address;
 }

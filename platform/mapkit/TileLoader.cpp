@@ -13,6 +13,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <algorithm>
+
+#include <optional>
 
 namespace
 {
@@ -36,6 +41,17 @@ QString setting(const char *name, const char *fallback)
 
 } // namespace
 
+namespace
+{
+
+std::optional<TileLoader::Sources> &sharedSources()
+{
+    static std::optional<TileLoader::Sources> sources;
+    return sources;
+}
+
+} // namespace
+
 size_t qHash(const TileKey &key, size_t seed)
 {
     return qHashMulti(seed, static_cast<int>(key.layer), key.id.z, key.id.x, key.id.y);
@@ -51,6 +67,10 @@ TileLoader::Sources TileLoader::Sources::fromEnvironment()
     const int timeout = qEnvironmentVariableIntValue("ORVANE_TILES_TIMEOUT_MS", &ok);
     if (ok && timeout > 0) {
         s.timeoutMs = timeout;
+    }
+    const int deadline = qEnvironmentVariableIntValue("ORVANE_TILES_DEADLINE_MS", &ok);
+    if (ok && deadline > 0) {
+        s.deadlineMs = deadline;
     }
     return s;
 }
@@ -78,13 +98,19 @@ TileLoader::~TileLoader()
     }
 }
 
+void TileLoader::setSharedSources(const Sources &sources)
+{
+    sharedSources() = sources;
+}
+
 TileLoader *TileLoader::shared()
 {
     static QPointer<TileLoader> loader;
     if (!loader) {
         // The loader owns its manager, so the replies it holds outlive it.
         auto *manager = new QNetworkAccessManager();
-        loader = new TileLoader(manager, Sources::fromEnvironment(), QCoreApplication::instance());
+        const Sources sources = sharedSources() ? *sharedSources() : Sources::fromEnvironment();
+        loader = new TileLoader(manager, sources, QCoreApplication::instance());
         manager->setParent(loader);
     }
     return loader;
@@ -206,7 +232,8 @@ bool TileLoader::takeNext(TileKey &key)
 void TileLoader::pump()
 {
     TileKey key;
-    while (m_inFlight.size() < maxConcurrent && takeNext(key)) {
+    while (m_inFlight.size() - m_slow.size() < maxConcurrent && m_inFlight.size() < maxInFlight &&
+           takeNext(key)) {
         start(key);
     }
     for (auto it = m_wanted.begin(); it != m_wanted.end();) {
@@ -230,6 +257,19 @@ void TileLoader::start(const TileKey &key)
     request.setTransferTimeout(m_sources.timeoutMs);
     QNetworkReply *reply = m_manager->get(request);
     m_inFlight.insert(key, reply);
+    const QPointer<QNetworkReply> guard(reply);
+    QTimer::singleShot(slowAfterMs(), this, [this, key, guard] {
+        if (guard && m_inFlight.value(key) == guard) {
+            m_slow.insert(key);
+            pump();
+        }
+    });
+    // The transfer time-out only measures silence; this ends the request however it trickles.
+    QTimer::singleShot(std::max(1, m_sources.deadlineMs), this, [this, key, guard] {
+        if (guard && m_inFlight.value(key) == guard) {
+            guard->abort();
+        }
+    });
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
         if (received > maxTileBytes || total > maxTileBytes) {
             reply->abort();
@@ -238,10 +278,17 @@ void TileLoader::start(const TileKey &key)
     connect(reply, &QNetworkReply::finished, this, [this, reply, key] { finish(reply, key); });
 }
 
+int TileLoader::slowAfterMs() const
+{
+    // A tile normally arrives well within a second or two.
+    return std::clamp(m_sources.deadlineMs / 4, 1, 3000);
+}
+
 void TileLoader::finish(QNetworkReply *reply, const TileKey &key)
 {
     reply->deleteLater();
     m_inFlight.remove(key);
+    m_slow.remove(key);
     bool ok = false;
     if (reply->error() == QNetworkReply::NoError) {
         QByteArray bytes = reply->read(maxTileBytes + 1);
@@ -252,7 +299,10 @@ void TileLoader::finish(QNetworkReply *reply, const TileKey &key)
             size.height() <= maxTilePixels) {
             QImage image;
             if (reader.read(&image) && !image.isNull()) {
-                auto *tile = new QImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+                // Opaque tiles are kept without alpha, so that drawing one is a plain copy.
+                const QImage::Format format =
+                    image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+                auto *tile = new QImage(image.convertToFormat(format));
                 const qsizetype cost = tile->sizeInBytes();
                 ok = m_images.insert(key, tile, cost);
             }

@@ -39,14 +39,20 @@ class TileLoader : public QObject
         QString standard;
         QString satellite;
         QString labels;
+        // How long a request may stay silent, and how long it may take in all: a server that
+        // trickles bytes is never silent, so only the deadline ends it.
         int timeoutMs = 15000;
-        // From ORVANE_TILES_STANDARD, ORVANE_TILES_SATELLITE, ORVANE_TILES_HYBRID_OVERLAY and
-        // ORVANE_TILES_TIMEOUT_MS, with the public services as defaults.
+        int deadlineMs = 30000;
+        // From ORVANE_TILES_STANDARD, ORVANE_TILES_SATELLITE, ORVANE_TILES_HYBRID_OVERLAY,
+        // ORVANE_TILES_TIMEOUT_MS and ORVANE_TILES_DEADLINE_MS, with the public services as defaults.
         static Sources fromEnvironment();
     };
     enum class State { Missing, Loading, Ready, Failed };
 
+    // Requests that take their time give up their place to others after a while, up to a limit,
+    // so that a few slow tiles cannot keep the rest of the map from loading.
     static constexpr int maxConcurrent = 4;
+    static constexpr int maxInFlight = 12;
     static constexpr int maxTileZoom = 19;
     static constexpr qint64 maxTileBytes = 2 * 1024 * 1024;
 
@@ -56,6 +62,9 @@ class TileLoader : public QObject
 
     // The loader every map view and snapshotter uses unless handed another.
     static TileLoader *shared();
+    // The sources the shared loader is made with, in place of the environment's (tests, offline
+    // use); only a loader made after the call uses them.
+    static void setSharedSources(const Sources &sources);
 
     static QList<TileLayer> layersFor(int mapType);
     static QString attributionFor(int mapType);
@@ -81,6 +90,7 @@ class TileLoader : public QObject
     void pump();
     bool takeNext(TileKey &key);
     void start(const TileKey &key);
+    int slowAfterMs() const;
     void finish(QNetworkReply *reply, const TileKey &key);
     QString templateFor(TileLayer layer) const;
 
@@ -89,6 +99,7 @@ class TileLoader : public QObject
     QCache<TileKey, QImage> m_images;
     QHash<TileKey, qint64> m_failedAt; // when a fetch last failed, to retry only after a while
     QHash<TileKey, QPointer<QNetworkReply>> m_inFlight;
+    QSet<TileKey> m_slow; // in flight for long enough that they no longer hold a place
     std::map<const void *, QList<TileKey>> m_wanted;
     std::size_t m_turn = 0;
 };

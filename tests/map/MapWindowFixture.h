@@ -1,12 +1,14 @@
 #pragma once
 
 #include "mainwindow/Window1.h"
+#include "tests/support/WaitUntil.h"
 #include "map/clreversegeocodercomplete.h"
 #include "platform/corelocation/CLGeocoder.h"
 #include "platform/framework/Text.h"
 #include "platform/framework/controls/Label.h"
 #include "platform/mapkit/MKMapView.h"
 #include "platform/mapkit/MapControl.h"
+#include "platform/mapkit/TileLoader.h"
 #include "tests/support/TestBundle.h"
 #include "tests/support/TileServer.h"
 
@@ -22,16 +24,19 @@
 class MapWindowFixture : public ::testing::Test
 {
   protected:
-    // One server for the process: the shared tile loader reads its templates once.
+    // One server for the process: the shared tile loader takes its sources once. They are handed
+    // over by a call, not through the environment, which the gazetteer's thread may be reading.
     static TileServer &tiles()
     {
         static TileServer *server = [] {
             auto *s = new TileServer(QCoreApplication::instance());
             EXPECT_TRUE(s->start());
-            qputenv("ORVANE_TILES_STANDARD", s->urlTemplate("std").toUtf8());
-            qputenv("ORVANE_TILES_SATELLITE", s->urlTemplate("sat").toUtf8());
-            qputenv("ORVANE_TILES_HYBRID_OVERLAY", s->urlTemplate("lbl").toUtf8());
-            qputenv("ORVANE_TILES_TIMEOUT_MS", "1000");
+            TileLoader::Sources sources;
+            sources.standard = s->urlTemplate("std");
+            sources.satellite = s->urlTemplate("sat");
+            sources.labels = s->urlTemplate("lbl");
+            sources.timeoutMs = 1000;
+            TileLoader::setSharedSources(sources);
             return s;
         }();
         return *server;
@@ -75,9 +80,9 @@ class MapWindowFixture : public ::testing::Test
     // Lets animations and queued region reports run out.
     void settle()
     {
-        QTRY_VERIFY(!window->mapview->isAnimating());
+        EXPECT_SOON(!window->mapview->isAnimating());
         QCoreApplication::processEvents();
-        QTRY_VERIFY(!window->getcoord->isGeocoding());
+        EXPECT_SOON(!window->getcoord->isGeocoding());
     }
 
     // Answers every request with these placemarks (none: an error), counting the requests.

@@ -1,4 +1,5 @@
 #include "MapWindowFixture.h"
+#include "tests/support/WaitUntil.h"
 
 #include "map/clgeocodercomplete.h"
 #include "map/clreversegeocodercomplete.h"
@@ -86,7 +87,7 @@ TEST_F(Geocoding, TheAnswerFillsPlaceAddressAndCountryFromTheFirstPlacemark)
     EXPECT_EQ(label(window->gpslongitude()), QStringLiteral("2.3376"));
     EXPECT_TRUE(window->getcoord->isGeocoding());
     EXPECT_TRUE(label(window->gpsplace()).isEmpty());
-    QTRY_VERIFY(!window->getcoord->isGeocoding());
+    EXPECT_SOON(!window->getcoord->isGeocoding());
     EXPECT_EQ(label(window->gpsplace()), QStringLiteral("Louvre"));
     EXPECT_EQ(label(window->gpscountry()), QStringLiteral("France"));
     EXPECT_EQ(label(window->gpsaddress()), QStringLiteral("3 Rue, Paris, Region 75001"));
@@ -103,7 +104,7 @@ TEST_F(Geocoding, AnErrorOrNoPlacemarkChangesNoneOfTheFiveLabels)
         EXPECT_EQ(label(window->gpslatitude()), QStringLiteral("-40"));
         EXPECT_EQ(label(window->gpslongitude()), QStringLiteral("-120"));
         setLabels({"1", "2", "place", "address", "country"});
-        QTRY_VERIFY(!window->getcoord->isGeocoding());
+        EXPECT_SOON(!window->getcoord->isGeocoding());
         EXPECT_EQ(labels(), (QStringList{"1", "2", "place", "address", "country"}));
     }
 }
@@ -112,7 +113,7 @@ TEST_F(Geocoding, TheGazetteerAnswersForTheRealGeocoder)
 {
     useGazetteer();
     window->getgpsinfocoord(50.447731, 30.542721);
-    QTRY_VERIFY(!window->getcoord->isGeocoding());
+    EXPECT_SOON(!window->getcoord->isGeocoding());
     EXPECT_EQ(label(window->gpscountry()), QStringLiteral("Ukraine"));
     EXPECT_FALSE(label(window->gpsplace()).isEmpty());
     EXPECT_TRUE(label(window->gpsaddress()).startsWith(label(window->gpsplace())));
@@ -123,6 +124,9 @@ TEST_F(Geocoding, ForwardAnswersCentreTheMapWithoutAPin)
     clgeocodercomplete forward;
     CLPlacemark found;
     found.location = CLLocation(48.0, 11.0);
+    // Near the answer, so that the span compared below is not bent by Mercator's stretch.
+    window->mapview->setRegion(MKCoordinateRegion{{47.9, 11.5}, {0.02, 0.04}}, false);
+    settle();
     const MKCoordinateSpan before = window->mapview->region().span;
     forward.Event_Completed(window->getcoord.get(), {found}, std::nullopt, QVariant());
     EXPECT_NEAR(window->mapview->centerCoordinate().latitude, 48.0, 1e-9);

@@ -35,11 +35,11 @@ TEST_P(MapsLink, TheServiceReceivesTheCoordinatesAsLlAndThePlaceAsQ)
 {
     const LinkCase &c = GetParam();
     const QUrl url =
-        details::mapsLink(QStringLiteral("https://maps.example.test/maps"), c.latitude, c.longitude, c.place);
+        details::mapsLink(QStringLiteral("https://maps.example.test/"), c.latitude, c.longitude, c.place);
     ASSERT_TRUE(url.isValid()) << url.errorString().toStdString();
     EXPECT_EQ(url.scheme(), QStringLiteral("https"));
     EXPECT_EQ(url.host(), QStringLiteral("maps.example.test"));
-    EXPECT_EQ(url.path(), QStringLiteral("/maps"));
+    EXPECT_EQ(url.path(), QStringLiteral("/"));
     EXPECT_TRUE(url.fragment().isNull()) << "a '#' must not start a fragment";
 
     const QUrlQuery query(url);
@@ -67,13 +67,29 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{"negative coordinates in reader form", "-33.8688", "-151.2093", "Sydney"}),
     [](const auto &info) { return caseName(info.param.description); });
 
-TEST(MapsLink, TheDefaultServiceIsHttpsAndTheSettingReplacesIt)
+TEST(MapsLink, TheServiceIsAskedAtItsRootWhateverPathItsAddressHas)
 {
-    qunsetenv("ORVANE_MAPS_URL");
-    EXPECT_EQ(QUrl(mapServiceAddress()).scheme(), QStringLiteral("https"));
-    qputenv("ORVANE_MAPS_URL", "http://127.0.0.1:9/");
+    for (const char *address : {"https://maps.example.test", "https://maps.example.test/",
+                                "https://maps.example.test/maps", "https://maps.example.test/maps/?x=1#top"}) {
+        EXPECT_EQ(details::mapsLink(address, "1.5", "-2", "A").toEncoded(),
+                  QByteArray("https://maps.example.test/?ll=1.5,-2&q=A"))
+            << address;
+    }
+    EXPECT_EQ(details::mapsLink("http://127.0.0.1:9", "1", "2", "").toEncoded(),
+              QByteArray("http://127.0.0.1:9/?ll=1,2&q="));
+}
+
+TEST(MapsLink, TheDefaultServiceIsHttpsAtItsRootAndTheSettingReplacesIt)
+{
+    setMapServiceAddress(QString());
+    if (!qEnvironmentVariableIsSet("ORVANE_MAPS_URL")) {
+        const QUrl service(mapServiceAddress());
+        EXPECT_EQ(service.scheme(), QStringLiteral("https"));
+        EXPECT_EQ(service.path(), QStringLiteral("/"));
+    }
+    setMapServiceAddress(QStringLiteral("http://127.0.0.1:9/"));
     EXPECT_EQ(mapServiceAddress(), QStringLiteral("http://127.0.0.1:9/"));
-    qunsetenv("ORVANE_MAPS_URL");
+    setMapServiceAddress(QString());
 }
 
 namespace
@@ -86,11 +102,11 @@ class OpenInMaps : public MapWindowFixture
     {
         MapWindowFixture::SetUp();
         UrlOpener::setInstance(&opener);
-        qputenv("ORVANE_MAPS_URL", "https://maps.example.test/maps");
+        setMapServiceAddress(QStringLiteral("https://maps.example.test/"));
     }
     void TearDown() override
     {
-        qunsetenv("ORVANE_MAPS_URL");
+        setMapServiceAddress(QString());
         UrlOpener::setInstance(nullptr);
         MapWindowFixture::TearDown();
     }
@@ -116,8 +132,8 @@ TEST_F(OpenInMaps, ABlankCoordinateOpensNothing)
 TEST_F(OpenInMaps, OpensTheLinkOfTheLabelsOnShow)
 {
     EXPECT_EQ(press({"50.447731", "30.542721", ""}),
-              QStringList{"https://maps.example.test/maps?ll=50.447731,30.542721&q="});
+              QStringList{"https://maps.example.test/?ll=50.447731,30.542721&q="});
     opener.opened.clear();
     EXPECT_EQ(press({" 50.4", "30.5", "Café & Bar #2"}),
-              QStringList{"https://maps.example.test/maps?ll=%2050.4,30.5&q=Caf%C3%A9%20%26%20Bar%20%232"});
+              QStringList{"https://maps.example.test/?ll=%2050.4,30.5&q=Caf%C3%A9%20%26%20Bar%20%232"});
 }

@@ -1,5 +1,7 @@
 #include "MapWindowFixture.h"
+#include "tests/support/WaitUntil.h"
 
+#include "metadata/coordinate.h"
 #include "platform/appkit/NSFont.h"
 #include "platform/framework/Text.h"
 #include "platform/framework/controls/PushButton.h"
@@ -97,7 +99,7 @@ TEST_F(PinProtocol, MovingTheMapWhileIdleDropsNothingAndChangesNoLabel)
     QWheelEvent wheel(middle, window->mapview->mapToGlobal(QPointF(middle)), QPoint(), QPoint(0, -120),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(window->mapview, &wheel);
-    QTRY_COMPARE(spy->count(), 2);
+    EXPECT_EQ_SOON(spy->count(), 2);
     EXPECT_EQ(window->Pins.size(), 1u);
     EXPECT_EQ(window->Pins.front(), pin);
     EXPECT_EQ(labels(), (QStringList{"a", "b", "c", "d", "e"}));
@@ -116,9 +118,9 @@ TEST_F(PinProtocol, AnArmedRequestIsMetByTheUsersMoveAndGeocodesItsCentre)
     EXPECT_FALSE(window->canaddpin);
     EXPECT_TRUE(pinAtCentre());
     const CLLocationCoordinate2D c = window->mapview->centerCoordinate();
-    EXPECT_EQ(label(window->gpslatitude()), text::fromDouble(c.latitude));
-    EXPECT_EQ(label(window->gpslongitude()), text::fromDouble(c.longitude));
-    QTRY_COMPARE(label(window->gpsplace()), QStringLiteral("Moved"));
+    EXPECT_EQ(label(window->gpslatitude()), coordinate::text(c.latitude));
+    EXPECT_EQ(label(window->gpslongitude()), coordinate::text(c.longitude));
+    EXPECT_EQ_SOON(label(window->gpsplace()), QStringLiteral("Moved"));
     EXPECT_EQ(asked, 1);
 }
 
@@ -171,7 +173,7 @@ TEST_F(PinProtocol, CentralizeMapWithAPinRedropsItAtTheCentreAndGeocodesAgain)
     script({found});
     selectPhoto(photo, true);
     ASSERT_TRUE(spy->wait(3000));
-    QTRY_COMPARE(asked, 1);
+    EXPECT_EQ_SOON(asked, 1);
     settle();
     // The user wanders off; the pin stays where it was.
     dragMap(120, -40);
@@ -180,15 +182,15 @@ TEST_F(PinProtocol, CentralizeMapWithAPinRedropsItAtTheCentreAndGeocodesAgain)
     const auto oldPin = window->Pins.front();
     spy->clear();
     QTest::mouseClick(window->centermap()->widget(), Qt::LeftButton);
-    QTRY_VERIFY(spy->count() >= 1 && !window->mapview->isAnimating());
+    EXPECT_SOON(spy->count() >= 1 && !window->mapview->isAnimating());
     EXPECT_TRUE(pinAtCentre());
     EXPECT_NE(window->Pins.front(), oldPin);
     EXPECT_NEAR(window->Pins.front()->coordinate.latitude, oldPin->coordinate.latitude, 1e-9);
     const MKCoordinateSpan span = window->mapview->region().span;
     EXPECT_NEAR(span.latitudeDelta, 0.0013371, 1e-8);
     const CLLocationCoordinate2D c = window->mapview->centerCoordinate();
-    EXPECT_EQ(label(window->gpslatitude()), text::fromDouble(c.latitude));
-    QTRY_COMPARE(asked, 2);
+    EXPECT_EQ(label(window->gpslatitude()), coordinate::text(c.latitude));
+    EXPECT_EQ_SOON(asked, 2);
 }
 
 TEST_F(PinProtocol, CentralizeMapForAPhotoWithItsOwnPlaceLeavesTheLabelsAlone)
@@ -197,7 +199,7 @@ TEST_F(PinProtocol, CentralizeMapForAPhotoWithItsOwnPlaceLeavesTheLabelsAlone)
     ASSERT_TRUE(spy->wait(3000));
     setLabels({"48.8584", "2.2945", "Tour", "Champ", "France"});
     QTest::mouseClick(window->centermap()->widget(), Qt::LeftButton);
-    QTRY_VERIFY(spy->count() >= 2 && !window->mapview->isAnimating());
+    EXPECT_SOON(spy->count() >= 2 && !window->mapview->isAnimating());
     EXPECT_TRUE(pinAtCentre());
     EXPECT_EQ(labels(), (QStringList{"48.8584", "2.2945", "Tour", "Champ", "France"}));
     EXPECT_EQ(asked, 0);
@@ -227,8 +229,8 @@ TEST_F(PinProtocol, ADraggedPinWritesItsCoordinatesAndGeocodesTheLastPin)
     window->map_annotationViewDidChangeDragState(window->map(), window->mapview, &view, 4, 2);
     const CLLocationCoordinate2D last = window->Pins.back()->coordinate;
     // Both labels end with the last pin's position, which is then looked up.
-    EXPECT_EQ(label(window->gpslatitude()), text::fromDouble(last.latitude));
-    QTRY_COMPARE(asked, 1);
+    EXPECT_EQ(label(window->gpslatitude()), coordinate::text(last.latitude));
+    EXPECT_EQ_SOON(asked, 1);
     EXPECT_NEAR(lastAsked.latitude, last.latitude, 1e-12);
 
     window->removepins();

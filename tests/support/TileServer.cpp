@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 TileServer::TileServer(QObject *parent) : QObject(parent)
 {
@@ -90,6 +93,7 @@ void TileServer::serve(QTcpSocket *socket)
         body = QByteArray(3000, '\x5a');
         break;
     case Mode::Serve:
+    case Mode::Drip:
         if (!match.hasMatch()) {
             status = "404 Not Found";
             type = "text/plain";
@@ -100,9 +104,28 @@ void TileServer::serve(QTcpSocket *socket)
         }
         break;
     }
-    QByteArray reply =
+    const QByteArray header =
         "HTTP/1.1 " + status + "\r\nContent-Type: " + type +
         "\r\nCache-Control: max-age=86400\r\nContent-Length: " + QByteArray::number(body.size()) +
-        "\r\nConnection: keep-alive\r\n\r\n" + body;
-    socket->write(reply);
+        "\r\nConnection: keep-alive\r\n\r\n";
+    if (m_mode == Mode::Drip) {
+        drip(socket, header + body, header.size());
+        return;
+    }
+    socket->write(header + body);
+}
+
+void TileServer::drip(QTcpSocket *socket, const QByteArray &reply, qsizetype headerSize)
+{
+    socket->write(reply.left(headerSize));
+    auto *timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(headerSize);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, reply, sent] {
+        if (*sent >= reply.size()) {
+            timer->stop();
+            return;
+        }
+        socket->write(reply.mid((*sent)++, 1));
+    });
+    timer->start(m_dripMs);
 }

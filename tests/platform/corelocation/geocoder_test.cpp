@@ -1,4 +1,5 @@
 #include "platform/corelocation/CLGeocoder.h"
+#include "tests/support/WaitUntil.h"
 #include "platform/corelocation/Gazetteer.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,7 @@ TEST(CLGeocoder, AnswersFromTheGazetteerThroughTheEventLoop)
     // Nothing is delivered before the request returns.
     EXPECT_EQ(recorder->calls, 0);
     EXPECT_TRUE(geocoder.isGeocoding());
-    QTRY_COMPARE(recorder->calls, 1);
+    EXPECT_EQ_SOON(recorder->calls, 1);
     EXPECT_FALSE(geocoder.isGeocoding());
     ASSERT_FALSE(recorder->error.has_value());
     ASSERT_EQ(recorder->placemarks.size(), 1u);
@@ -101,7 +102,7 @@ TEST(CLGeocoder, FarFromEveryPlaceOrOffTheGlobeEndsWithAnError)
          {CLLocation(-40.0, -120.0), CLLocation(91.0, 0.0), CLLocation(qQNaN(), 1.0)}) {
         auto recorder = std::make_shared<Recorder>();
         geocoder.reverseGeocodeLocation(where, recorder, QStringLiteral("tag"));
-        QTRY_COMPARE(recorder->calls, 1);
+        EXPECT_EQ_SOON(recorder->calls, 1);
         ASSERT_TRUE(recorder->error.has_value());
         EXPECT_EQ(recorder->error->code, CLError::GeocodeFoundNoResult);
         EXPECT_TRUE(recorder->placemarks.empty());
@@ -123,7 +124,7 @@ TEST(CLGeocoder, EveryRequestInFlightGetsOneAnswerAndBusyLastsUntilTheLast)
     auto second = std::make_shared<Recorder>();
     geocoder.reverseGeocodeLocation(CLLocation(1.0, 2.0), first);
     geocoder.reverseGeocodeLocation(CLLocation(3.0, 4.0), second);
-    QTRY_COMPARE(second->calls, 1);
+    EXPECT_EQ_SOON(second->calls, 1);
     EXPECT_EQ(first->calls, 1);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(first->placemarks.front().name, QStringLiteral("1"));
@@ -143,7 +144,7 @@ TEST(CLGeocoder, ScriptedEmptyAnswerBecomesAnError)
     CLGeocoder::setDefaultBackend(nullptr);
     auto recorder = std::make_shared<Recorder>();
     geocoder.reverseGeocodeLocation(CLLocation(1.0, 2.0), recorder);
-    QTRY_COMPARE(recorder->calls, 1);
+    EXPECT_EQ_SOON(recorder->calls, 1);
     EXPECT_TRUE(recorder->error.has_value());
 }
 

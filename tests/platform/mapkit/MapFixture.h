@@ -22,13 +22,15 @@ class MapFixture : public ::testing::Test
     }
 
     std::unique_ptr<TileLoader> makeLoader(const QString &standard, const QString &satellite = QString(),
-                                           const QString &labels = QString(), int timeoutMs = 800)
+                                           const QString &labels = QString(), int timeoutMs = 800,
+                                           int deadlineMs = 30000)
     {
         TileLoader::Sources sources;
         sources.standard = standard;
         sources.satellite = satellite;
         sources.labels = labels;
         sources.timeoutMs = timeoutMs;
+        sources.deadlineMs = deadlineMs;
         return std::make_unique<TileLoader>(&manager, sources);
     }
 

@@ -1,4 +1,5 @@
 #include "MapFixture.h"
+#include "tests/support/WaitUntil.h"
 
 #include "platform/mapkit/MKMapView.h"
 #include "platform/mapkit/MapRenderer.h"
@@ -9,6 +10,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -40,7 +42,7 @@ TEST_F(MapViewTest, ARegionSetWithoutAnimationIsReportedOnceThroughTheEventLoop)
     map->setRegion(MKCoordinateRegion{{48.0, 11.0}, {0.01, 0.01}}, false);
     EXPECT_EQ(spy->count(), 0);
     EXPECT_NEAR(map->centerCoordinate().latitude, 48.0, 1e-9);
-    QTRY_COMPARE(spy->count(), 1);
+    EXPECT_EQ_SOON(spy->count(), 1);
     EXPECT_EQ(spy->at(0).at(0).toBool(), false);
     // Setting the region it already shows reports nothing.
     map->setRegion(MKCoordinateRegion{map->centerCoordinate(), map->region().span}, false);
@@ -215,4 +217,59 @@ TEST_F(MapViewTest, MapTypesAndMouseMovesReachTheirUsers)
     }
     map->setMapType(7);
     EXPECT_EQ(map->mapType(), 0);
+}
+
+TEST_F(MapViewTest, ARegionOffTheGlobeIsRefusedAndTheMapStays)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const MKCoordinateRegion before = map->region();
+    const std::vector<MKCoordinateRegion> refused{{{nan, 30.0}, {0.01, 0.01}},   {{50.0, inf}, {0.01, 0.01}},
+                                                  {{91.0, 30.0}, {0.01, 0.01}},  {{50.0, -180.5}, {0.01, 0.01}},
+                                                  {{50.0, 30.0}, {nan, 0.01}},   {{50.0, 30.0}, {0.01, inf}}};
+    for (const MKCoordinateRegion &r : refused) {
+        for (bool animated : {false, true}) {
+            map->setRegion(r, animated);
+            EXPECT_TRUE(map->refusedLastRegion());
+            EXPECT_FALSE(map->isAnimating());
+        }
+    }
+    map->setRegion(CLLocationCoordinate2D{nan, nan}, true);
+    map->setCenterCoordinate(CLLocationCoordinate2D{-95.0, 0.0}, false);
+    EXPECT_TRUE(map->refusedLastRegion());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spy->count(), 0);
+    EXPECT_EQ(map->region().center, before.center);
+    EXPECT_DOUBLE_EQ(map->region().span.latitudeDelta, before.span.latitudeDelta);
+
+    // The next region that is shown ends the refusal.
+    map->setRegion(MKCoordinateRegion{{48.0, 11.0}, {0.01, 0.01}}, false);
+    EXPECT_FALSE(map->refusedLastRegion());
+}
+
+TEST_F(MapViewTest, TheCentreReadsBackAsTheCoordinateItWasGivenUntilTheMapMoves)
+{
+    const std::vector<CLLocationCoordinate2D> given{
+        {38.7223, -9.1393}, {-0.3713, 7.591944}, {89.0, 10.0}, {-90.0, 0.0}, {10.0, 180.0}, {10.0, -180.0}};
+    for (const CLLocationCoordinate2D &c : given) {
+        map->setRegion(MKCoordinateRegion{c, {0.01, 0.01}}, false);
+        EXPECT_EQ(map->centerCoordinate(), c) << c.latitude << " " << c.longitude;
+        EXPECT_EQ(map->region().center, c);
+        // A zoom around the same centre keeps it, during the animation and after.
+        map->setRegion(MKCoordinateRegion{map->region().center, {0.0013371, 0.0027588}}, true);
+        EXPECT_EQ(map->centerCoordinate(), c);
+        ASSERT_TRUE(spy->wait(2000));
+        EXPECT_EQ(map->centerCoordinate(), c);
+        spy->clear();
+    }
+    // Once the user drags the map its centre is wherever the drag left it.
+    map->setRegion(MKCoordinateRegion{{38.7223, -9.1393}, {0.01, 0.01}}, false);
+    QTest::mousePress(map.get(), Qt::LeftButton, {}, QPoint(200, 120));
+    QMouseEvent move(QEvent::MouseMove, QPointF(150, 120), map->mapToGlobal(QPointF(150, 120)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(map.get(), &move);
+    QTest::mouseRelease(map.get(), Qt::LeftButton, {}, QPoint(150, 120));
+    EXPECT_GT(map->centerCoordinate().longitude, -9.1393);
+    EXPECT_EQ(map->centerCoordinate(), map->viewport().centerCoordinate());
 }

@@ -1,4 +1,5 @@
 #include "MapFixture.h"
+#include "tests/support/WaitUntil.h"
 
 #include "platform/mapkit/MKMapSnapshotter.h"
 #include "platform/mapkit/MKMapView.h"
@@ -104,7 +105,7 @@ TEST_F(SnapshotTest, TheMapStaysResponsiveWhileTheServerStalls)
     MKMapView map(nullptr, stalled.get());
     map.resize(460, 243);
     map.show();
-    QTRY_VERIFY(server.requestCount() > 0);
+    EXPECT_SOON(server.requestCount() > 0);
     QSignalSpy spy(&map, &MKMapView::regionChanged);
     map.setRegion(MKCoordinateRegion{{48.0, 11.0}, {0.01, 0.01}}, true);
     ASSERT_TRUE(spy.wait(2000));

@@ -1,8 +1,10 @@
 #include "MapFixture.h"
+#include "tests/support/WaitUntil.h"
 
 #include "platform/mapkit/MapRenderer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QSignalSpy>
@@ -111,12 +113,12 @@ TEST_F(TileLoaderTest, FetchesOnlyWhatIsStillWantedAndAFewAtATime)
         many.append(TileKey{TileLayer::Standard, {12, 2000 + x, 1388}});
     }
     loader->request(this, many);
-    QTRY_COMPARE(server.requestCount(), TileLoader::maxConcurrent);
+    EXPECT_EQ_SOON(server.requestCount(), TileLoader::maxConcurrent);
     // The map moved on: the rest of the old list is never fetched.
     loader->request(this, {someTile});
     QSignalSpy spy(loader.get(), &TileLoader::tileFinished);
-    QTRY_VERIFY_WITH_TIMEOUT(server.requestedPaths().contains("/std/12/2395/1388.png"), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), TileLoader::maxConcurrent + 1, 5000);
+    EXPECT_SOON(server.requestedPaths().contains("/std/12/2395/1388.png"), 5000);
+    EXPECT_EQ_SOON(spy.count(), TileLoader::maxConcurrent + 1, 5000);
     EXPECT_EQ(server.requestCount(), TileLoader::maxConcurrent + 1);
 }
 
@@ -144,4 +146,45 @@ TEST_F(TileLoaderTest, ACoarserTileStaysDrawnUntilFinerOnesArrive)
     MapRenderer::paint(blank, MapScene{v, 0, {}, false, false, false, false}, nullptr);
     blank.end();
     EXPECT_TRUE(isPlaceholder(empty, 80, 80));
+}
+
+TEST_F(TileLoaderTest, ATileThatTricklesInEndsAsThePlaceholderByItsDeadlineAndStarvesNoOther)
+{
+    TileServer dripping;
+    ASSERT_TRUE(dripping.start());
+    dripping.setMode(TileServer::Mode::Drip);
+    dripping.setDripInterval(100); // far more often than the silence time-out
+    constexpr int deadlineMs = 1500;
+    auto both = makeLoader(dripping.urlTemplate("std"), server.urlTemplate("sat"), QString(), 800, deadlineMs);
+
+    // The dripping tiles come first and would fill every place in the queue.
+    QList<TileKey> slow;
+    QList<TileKey> good;
+    for (int x = 0; x < TileLoader::maxConcurrent; ++x) {
+        slow.append(TileKey{TileLayer::Standard, {12, 2390 + x, 1388}});
+        good.append(TileKey{TileLayer::Satellite, {12, 2390 + x, 1388}});
+    }
+    QElapsedTimer clock;
+    clock.start();
+    both->request(this, slow + good);
+    ASSERT_SOON(dripping.requestCount() == TileLoader::maxConcurrent);
+
+    auto allAre = [&both](const QList<TileKey> &keys, TileLoader::State state) {
+        return std::all_of(keys.begin(), keys.end(), [&](const TileKey &k) { return both->state(k) == state; });
+    };
+    ASSERT_SOON(allAre(good, TileLoader::State::Ready), deadlineMs);
+    EXPECT_TRUE(allAre(slow, TileLoader::State::Loading));
+    ASSERT_SOON(allAre(slow, TileLoader::State::Failed), 3 * deadlineMs);
+    EXPECT_GE(clock.elapsed(), deadlineMs);
+
+    // What the map then shows where a dripping tile was is the placeholder.
+    Viewport v;
+    v.center = QPointF((2390 + 0.5) / 4096.0, (1388 + 0.5) / 4096.0);
+    v.zoom = 12.0;
+    v.size = QSize(100, 100);
+    QImage image(v.size, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    MapRenderer::paint(painter, MapScene{v, 0, {}, false, false, false, false}, both.get());
+    painter.end();
+    EXPECT_TRUE(isPlaceholder(image, 30, 30));
 }
