@@ -1,6 +1,7 @@
 #include "platform/corelocation/CLGeocoder.h"
 
 #include "platform/corelocation/Gazetteer.h"
+#include "platform/framework/EventDelivery.h"
 
 #include <QTimer>
 #include <QtGlobal>
@@ -74,7 +75,8 @@ void CLGeocoder::reverseGeocodeLocation(const CLLocation &location,
         if (!handler) {
             return;
         }
-        try {
+        // An error that leaves the handler ends it only, as for every other event.
+        events::deliver("a geocoding completion", [&] {
             if (auto *error = std::get_if<CLError>(&answer)) {
                 handler->Event_Completed(this, {}, *error, tag);
             } else if (auto &placemarks = std::get<std::vector<CLPlacemark>>(answer); placemarks.empty()) {
@@ -82,9 +84,6 @@ void CLGeocoder::reverseGeocodeLocation(const CLLocation &location,
             } else {
                 handler->Event_Completed(this, placemarks, std::nullopt, tag);
             }
-        } catch (const std::exception &e) {
-            // An error that leaves the handler must not unwind through the event loop.
-            qWarning("Geocoding completion failed: %s", e.what());
-        }
+        });
     });
 }

@@ -1,5 +1,6 @@
 #include "platform/mapkit/MapControl.h"
 
+#include "platform/framework/EventDelivery.h"
 #include "platform/mapkit/MKMapView.h"
 
 MapControl::MapControl(const QString &name, QObject *parent) : MapControl(name, nullptr, parent) {}
@@ -11,22 +12,23 @@ MapControl::MapControl(const QString &name, TileLoader *loader, QObject *parent)
     // The slots are read at each event, so handlers bound after construction take effect.
     view->regionDidChangeAnimated = [this](MKMapView *map, bool animated) {
         if (regionDidChangeAnimated) {
-            regionDidChangeAnimated(map, animated);
+            events::deliver("the map's region change", regionDidChangeAnimated, map, animated);
         }
     };
     view->annotationViewDidChangeDragState = [this](MKMapView *map, MKAnnotationView *v, int newState,
                                                     int oldState) {
         if (annotationViewDidChangeDragState) {
-            annotationViewDidChangeDragState(map, v, newState, oldState);
+            events::deliver("the map's pin drag", annotationViewDidChangeDragState, map, v, newState, oldState);
         }
     };
     view->viewForAnnotationHandler = [this](MKMapView *map,
                                             MKPointAnnotation *annotation) -> MKAnnotationView * {
-        return viewForAnnotation ? viewForAnnotation(map, annotation) : nullptr;
+        return viewForAnnotation ? events::deliver("the map's pin view", viewForAnnotation, map, annotation)
+                                 : nullptr;
     };
     view->mouseMoved = [this](MKMapView *, int x, int y) {
         if (MouseMove) {
-            MouseMove(x, y);
+            events::deliver("the map's mouse move", MouseMove, x, y);
         }
     };
 }
