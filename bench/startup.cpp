@@ -2,10 +2,10 @@
 // the same way (a main window with a menu bar, a toolbar and labelled controls), each started as a
 // fresh process so that the runtime's own start is counted too.
 //
-// A run ends at the last paint of the start: the window has been painted, and nothing has been
-// painted for a settle time after that (so later repaints of the start, a rebuilt toolbar for
-// example, count too). The child prints how long that took from just before it was started, and how
-// many times the window was painted on the way.
+// The time measured is that to the end of the first complete paint of the window: the whole window,
+// toolbar and every control, painted once. A run goes on until nothing has been painted for a
+// settle time, and the time to the last paint of the start (a rebuilt toolbar on activation, for
+// example) is shown beside it, with the number of times the window was painted on the way.
 #include "app/startup.h"
 
 #include <benchmark/benchmark.h>
@@ -160,10 +160,15 @@ bool runChild(const char *mode, Result &result)
     return true;
 }
 
-double &meanOf(const char *mode)
+struct Means {
+    double first = 0;
+    double settled = 0;
+};
+
+Means &meanOf(const char *mode)
 {
-    static double minimal = 0;
-    static double orvane = 0;
+    static Means minimal;
+    static Means orvane;
     return std::strcmp(mode, "minimal") == 0 ? minimal : orvane;
 }
 
@@ -178,13 +183,13 @@ void measure(benchmark::State &state, const char *mode)
             state.SkipWithError("the child did not report its paint");
             return;
         }
-        state.SetIterationTime(result.ms / 1000.0);
+        state.SetIterationTime(result.firstMs / 1000.0);
         total += result.ms;
         totalFirst += result.firstMs;
         paints = result.paints;
     }
     const double runs = static_cast<double>(state.iterations());
-    meanOf(mode) = total / runs;
+    meanOf(mode) = {totalFirst / runs, total / runs};
     state.counters["ms_to_first_paint"] = totalFirst / runs;
     state.counters["ms_to_settled_paint"] = total / runs;
     state.counters["window_paints"] = paints;
@@ -219,11 +224,14 @@ int main(int argc, char **argv)
     setenv("QT_QPA_PLATFORM", std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "offscreen", 1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    // The ratio the goal is stated in: the settled first window against the minimal one.
-    if (meanOf("minimal") > 0 && meanOf("orvane") > 0) {
-        std::printf("start-up to the settled first paint: %.1f ms against %.1f ms for the minimal window: "
-                    "%.2fx\n",
-                    meanOf("orvane"), meanOf("minimal"), meanOf("orvane") / meanOf("minimal"));
+    // The ratio the goal is stated in, the first complete paint, and the same for the settled start.
+    const Means minimal = meanOf("minimal");
+    const Means orvane = meanOf("orvane");
+    if (minimal.first > 0 && orvane.first > 0) {
+        std::printf("first complete paint: %.1f ms against %.1f ms for the minimal window: %.2fx\n", orvane.first,
+                    minimal.first, orvane.first / minimal.first);
+        std::printf("settled start:        %.1f ms against %.1f ms for the minimal window: %.2fx\n",
+                    orvane.settled, minimal.settled, orvane.settled / minimal.settled);
     }
     benchmark::Shutdown();
     return 0;

@@ -1,6 +1,7 @@
 #include "platform/corelocation/CLGeocoder.h"
 
 #include "platform/corelocation/Gazetteer.h"
+#include "platform/framework/Application.h"
 #include "platform/framework/EventDelivery.h"
 
 #include <QTimer>
@@ -21,7 +22,8 @@ CLGeocoder::Backend &defaultBackend()
 
 CLGeocoder::CLGeocoder() : m_backend(defaultBackend()), m_context(std::make_unique<QObject>())
 {
-    Gazetteer::preload();
+    // The list is read in the background, but not while the window is coming on screen.
+    Application::afterStart([] { Gazetteer::preload(); });
 }
 
 CLGeocoder::~CLGeocoder() = default;

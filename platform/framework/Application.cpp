@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -134,6 +135,44 @@ void Application::raiseOpen()
     }
 }
 
+namespace
+{
+
+struct StartWork {
+    bool done = false;
+    std::vector<std::function<void()>> waiting;
+};
+
+StartWork &startWork()
+{
+    static StartWork work;
+    return work;
+}
+
+void finishStart()
+{
+    StartWork &work = startWork();
+    if (work.done) {
+        return;
+    }
+    work.done = true;
+    auto waiting = std::move(work.waiting);
+    for (auto &task : waiting) {
+        events::deliver("work after the start", task);
+    }
+}
+
+} // namespace
+
+void Application::afterStart(std::function<void()> work)
+{
+    if (startWork().done) {
+        work();
+    } else {
+        startWork().waiting.push_back(std::move(work));
+    }
+}
+
 int Application::Run()
 {
     // The open event waits for the first window's first paint: what it does (the update check
@@ -145,10 +184,14 @@ int Application::Run()
             break;
         }
     }
+    const auto started = [this] {
+        finishStart();
+        raiseOpen();
+    };
     if (shown) {
-        new FirstPaintWatch(shown, [this] { raiseOpen(); }, this);
+        new FirstPaintWatch(shown, started, this);
     } else {
-        QTimer::singleShot(0, this, [this] { raiseOpen(); });
+        QTimer::singleShot(0, this, started);
     }
     return QCoreApplication::exec();
 }

@@ -66,6 +66,11 @@ class Application : public QObject
     // The running program.
     static FolderItem ExecutableFile();
 
+    // Background work that the start would otherwise compete with (loading a large table, say):
+    // runs once the first window has been painted, just before the open event, or at once when
+    // that moment has passed. Work handed in while no event loop is run by Run() waits for it.
+    static void afterStart(std::function<void()> work);
+
   protected:
     virtual void Event_Open() {}
     virtual bool Event_CancelClose() { return false; }

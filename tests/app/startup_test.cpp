@@ -239,6 +239,8 @@ TEST_F(Startup, TheOpenEventWaitsForTheWindowsFirstPaint)
     } note;
     note.recorder = &recorder;
     shown->installEventFilter(&note);
+    // Background work of the start (the gazetteer's load) waits for the paint too.
+    Application::afterStart([&recorder] { recorder.append("after start"); });
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (recorder.steps().contains("App.Event_Open: CheckforUpdates(false)")) {
@@ -254,6 +256,12 @@ TEST_F(Startup, TheOpenEventWaitsForTheWindowsFirstPaint)
     ASSERT_GE(painted, 0) << seen.join(", ").toStdString();
     ASSERT_GE(opened, 0) << seen.join(", ").toStdString();
     EXPECT_LT(painted, opened) << seen.join(", ").toStdString();
+    EXPECT_LT(painted, seen.indexOf("after start")) << seen.join(", ").toStdString();
+    EXPECT_LT(seen.indexOf("after start"), opened) << seen.join(", ").toStdString();
+    // Once started, such work runs at once.
+    bool ranAtOnce = false;
+    Application::afterStart([&ranAtOnce] { ranAtOnce = true; });
+    EXPECT_TRUE(ranAtOnce);
     EXPECT_TRUE(App::instance()->AllowAutoQuit());
 }
 
