@@ -43,6 +43,11 @@ const Finding findings[] = {
      "LibRaw's parseCR3 never returns on it in about half the runs; the raw decoder needs a bound"},
 };
 
+void PrintTo(const Finding &finding, std::ostream *os)
+{
+    *os << finding.description;
+}
+
 class FuzzFinding : public ::testing::TestWithParam<Finding>
 {
 };
