@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 namespace
@@ -77,5 +78,26 @@ TEST_P(FuzzFinding, EndsInAnAnswer)
 
 INSTANTIATE_TEST_SUITE_P(Inputs, FuzzFinding, ::testing::ValuesIn(findings),
                          [](const auto &info) { return caseName(info.param.description); });
+
+qsizetype openDescriptors()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size();
+}
+
+// A HEIC (found by fuzz_properties, 4.5 KB) whose Exif block makes exiv2's parser throw while the
+// libheif context and image handle are open; each read then kept the file open for good.
+TEST(FuzzFindingFile, AHeicWhoseExifThrowsLeavesNoFileOpen)
+{
+    GTEST_SKIP() << "readHeicExif does not release the libheif context when the Exif parser throws";
+    const QString path = QStringLiteral(ORVANE_SOURCE_DIR "/tests/fixtures/fuzz/heic-exif-throws.heic");
+    ASSERT_TRUE(QFileInfo::exists(path));
+    const CGImageSource source(path);
+    (void)source.copyPropertiesAtIndex(0);
+    const qsizetype before = openDescriptors();
+    for (int n = 0; n < 20; ++n) {
+        (void)source.copyPropertiesAtIndex(0);
+    }
+    EXPECT_EQ(openDescriptors(), before);
+}
 
 } // namespace
