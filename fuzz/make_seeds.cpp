@@ -104,6 +104,15 @@ int main(int argc, char **argv)
         check(rawfixtures::writeDng(path, options), path);
         photos << path;
     }
+    // No fixture maker writes a CR3; the raw route for ISO-BMFF files starts from its outline: an
+    // ftyp box of the brand "crx " and an empty moov box.
+    {
+        const QString path = images + QStringLiteral("/outline.cr3");
+        const QByteArray ftyp = QByteArray::fromHex("00000018") + "ftypcrx " + QByteArray::fromHex("00000001") +
+                                "crx isom";
+        check(writeFile(path, ftyp + QByteArray::fromHex("00000008") + "moov"), path);
+        photos << path;
+    }
     const QString properties = root.filePath(QStringLiteral("fuzz_properties"));
     for (const QString &photo : photos) {
         QFile::remove(properties + u'/' + QFileInfo(photo).fileName());
