@@ -88,7 +88,6 @@ qsizetype openDescriptors()
 // libheif context and image handle are open; each read then kept the file open for good.
 TEST(FuzzFindingFile, AHeicWhoseExifThrowsLeavesNoFileOpen)
 {
-    GTEST_SKIP() << "readHeicExif does not release the libheif context when the Exif parser throws";
     const QString path = QStringLiteral(ORVANE_SOURCE_DIR "/tests/fixtures/fuzz/heic-exif-throws.heic");
     ASSERT_TRUE(QFileInfo::exists(path));
     const CGImageSource source(path);
