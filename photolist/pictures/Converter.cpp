@@ -29,7 +29,7 @@ bool exists(const QString &path)
 // the window) until the time limit, so it only ever sees regular files (links followed).
 bool isRegularFile(const QString &path)
 {
-    struct stat info {};
+    struct stat info;
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 

@@ -177,8 +177,8 @@ std::shared_ptr<WorkingBitmap> makeThumbnail(const QString &path)
     }
     // The orientation read before an image source error still sizes the thumbnail, but half_mt's
     // output is upright already, so only what it has not turned is left to turn.
-    const int turn = turnFor(orientation) == Turn::None ? orientation
-                                                        : remainingOrientation(orientation, madeByConverter);
+    const int turn =
+        turnFor(orientation) == Turn::None ? orientation : remainingOrientation(orientation, madeByConverter);
     return sizedAndTurned(*picture, orientation, 240, 180, turn);
 }
 
