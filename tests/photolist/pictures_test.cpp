@@ -1,13 +1,16 @@
 // The picture makers of the photo list: the size and position tables, the ending routes, the
 // converter runs and what they leave beside a photo.
 #include "photolist/adding/Endings.h"
-#include "photolist/pictures/Pictures.h"
 #include "photolist/pictures/PictureSizes.h"
+#include "photolist/pictures/Pictures.h"
+#include "platform/framework/Picture.h"
 #include "platform/framework/Resources.h"
 #include "platform/framework/Shell.h"
 #include "platform/framework/WorkingBitmap.h"
+#include "platform/imageio/ImageDecoding.h"
 #include "tests/support/AsNobody.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/HeicFixtures.h"
 #include "tests/support/PhotoFixtures.h"
 #include "tests/support/RawFixtures.h"
 
@@ -406,14 +409,14 @@ enum class Maker { Thumbnail, Preview };
 bool givesNoPicture(Maker maker, const QString &path)
 {
     try {
-        return maker == Maker::Thumbnail ? !photolist::makeThumbnail(path) : !photolist::makePreview(path, 496);
+        return maker == Maker::Thumbnail ? !photolist::makeThumbnail(path)
+                                         : !photolist::makePreview(path, 496);
     } catch (const std::exception &) {
         return true;
     }
 }
 
-struct StuckRow
-{
+struct StuckRow {
     const char *description;
     const char *name;
     bool raw; // a DNG fixture, otherwise text the image source refuses
@@ -422,7 +425,8 @@ struct StuckRow
 };
 
 class StuckConverter : public Makers, public ::testing::WithParamInterface<StuckRow>
-{};
+{
+};
 
 TEST_P(StuckConverter, IsKilledAtTheTimeLimitAndTheUsersFileIsBack)
 {
@@ -487,15 +491,15 @@ TEST_F(Makers, AKilledRunLeavesNoHalfOutputBehind)
 
 // ---- Files that are no regular files --------------------------------------------------------------
 
-struct SpecialRow
-{
+struct SpecialRow {
     const char *description;
     const char *name;
     std::function<bool(const QString &)> make;
 };
 
 class SpecialFiles : public Makers, public ::testing::WithParamInterface<SpecialRow>
-{};
+{
+};
 
 TEST_P(SpecialFiles, NeverReachTheConverter)
 {
@@ -546,8 +550,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The fallback's turn ------------------------------------------------------------------------
 
-struct FallbackTurnRow
-{
+struct FallbackTurnRow {
     const char *description;
     int orientation;
     QSize size;
@@ -555,7 +558,8 @@ struct FallbackTurnRow
 };
 
 class FallbackTurn : public Makers, public ::testing::WithParamInterface<FallbackTurnRow>
-{};
+{
+};
 
 TEST_P(FallbackTurn, TurnsOnlyWhatTheConverterLeft)
 {
@@ -579,8 +583,53 @@ TEST_P(FallbackTurn, TurnsOnlyWhatTheConverterLeft)
 INSTANTIATE_TEST_SUITE_P(Orientations, FallbackTurn,
                          ::testing::Values(FallbackTurnRow{"quarter clockwise", 6, {179, 240}, {90, 10}},
                                            FallbackTurnRow{"half turn", 3, {180, 134}, {170, 67}},
-                                           FallbackTurnRow{"quarter counter clockwise", 8, {179, 240}, {90, 229}}),
+                                           FallbackTurnRow{
+                                               "quarter counter clockwise", 8, {179, 240}, {90, 229}}),
                          [](const auto &info) { return caseName(info.param.description); });
+
+// ---- Pixels of the full-size routes ------------------------------------------------------------
+
+TEST_F(Makers, PreviewsAndThumbnailsKeepThePixelsOfThePlainDecode)
+{
+    const QString heic = photo("grid.heic");
+    QString why;
+    if (!heicfixtures::writeGridHeic(heic, heicfixtures::photoLike(1000, 700), {256, 80}, &why)) {
+        GTEST_SKIP() << why.toStdString();
+    }
+    const QImage plain = heicfixtures::plainDecode(heic);
+    ASSERT_FALSE(plain.isNull());
+
+    const auto preview = photolist::makePreview(heic, 496);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->image().convertToFormat(QImage::Format_RGB32),
+              plain.convertToFormat(QImage::Format_RGB32));
+
+    // The list thumbnail as its steps make it from the plain decode: 144 pixels, then scaled to
+    // the table's size (no orientation entry: orientation 1).
+    const WorkingBitmap small(imagedecoding::fitInto(plain, 144));
+    const QSize size = photolist::thumbnailSize(small.width(), small.height(), 1);
+    WorkingBitmap expected(size.width(), size.height());
+    expected.scaleFrom(small, 4);
+    const auto thumb = photolist::makeThumbnail(heic);
+    EXPECT_EQ(thumb->image().convertToFormat(QImage::Format_RGB32), expected.image());
+
+    const QString jpeg = photo("photo.jpg");
+    ASSERT_TRUE(heicfixtures::photoLike(900, 600).save(jpeg, "JPEG", 90));
+    const auto jpegPreview = photolist::makePreview(jpeg, 496);
+    EXPECT_EQ(jpegPreview->image(), QImage(jpeg).convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(Makers, TheWellsPictureIsACopyOfThePreview)
+{
+    const QString jpeg = photo("photo.jpg");
+    ASSERT_TRUE(halves(64, 48).save(jpeg, "JPEG", 90));
+    const auto preview = photolist::makePreview(jpeg, 496);
+    const QRgb before = preview->image().pixel(0, 0);
+    const auto picture = preview->copyOut();
+    picture->image().setPixel(0, 0, qRgb(1, 2, 3));
+    EXPECT_EQ(preview->image().pixel(0, 0), before);
+    EXPECT_EQ(picture->image().pixel(0, 0), qRgb(1, 2, 3));
+}
 
 struct ValidRow
 {
