@@ -137,6 +137,11 @@ void Shell::execute(const QString &commandLine)
         }
         m_timedOut = true;
     }
+    if (m_timedOut) {
+        // Half an answer could read as a whole one (a value cut short), so a killed run has none.
+        m_exitCode = -1;
+        return;
+    }
     m_result = QString::fromUtf8(process.readAll());
-    m_exitCode = !m_timedOut && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    m_exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }

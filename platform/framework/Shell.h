@@ -21,8 +21,8 @@ class Shell
     // Runs commandLine. In run-to-completion mode afterwards result() holds standard output and
     // standard error as the program wrote them, interleaved and unchanged. A run that outlasts the
     // time limit is killed with everything it started (the shell runs in a process group of its
-    // own) and counts as failed: exitCode() is -1 and timedOut() is true. Throws IOException when
-    // the shell itself cannot be started.
+    // own) and counts as failed: exitCode() is -1, result() is empty and timedOut() is true.
+    // Throws IOException when the shell itself cannot be started.
     void execute(const QString &commandLine);
 
     QString result() const { return m_result; }

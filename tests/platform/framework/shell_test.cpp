@@ -114,7 +114,7 @@ TEST(Shell, ARunPastItsTimeLimitIsKilledWithEverythingItStarted)
                       .arg(shellPid, childPid));
     EXPECT_TRUE(shell.timedOut());
     EXPECT_EQ(shell.exitCode(), -1) << "a killed run is a failed run";
-    EXPECT_TRUE(shell.result().startsWith(QLatin1Char('x'))) << "what was written before the end is kept";
+    EXPECT_TRUE(shell.result().isEmpty()) << "half an answer is no answer";
     const qint64 sh = pidIn(shellPid);
     const qint64 child = pidIn(childPid);
     ASSERT_GT(sh, 0);
