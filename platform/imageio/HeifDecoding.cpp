@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -179,6 +180,35 @@ void toOpaqueRgb32(std::uint32_t *line, int width)
     }
 }
 
+// The same for a whole picture. A large one is shared out in bands over the decoding threads, so
+// that this pass, which libheif leaves to the caller's thread, adds little to the decode.
+void toOpaqueRgb32(std::uint8_t *data, int width, int height, int stride)
+{
+    auto band = [=](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            toOpaqueRgb32(reinterpret_cast<std::uint32_t *>(data + std::size_t(y) * stride), width);
+        }
+    };
+    const int bands = std::int64_t(width) * height >= (1 << 20) ? std::min(decodingThreads(), height) : 1;
+    int done = 0;
+    {
+        std::vector<std::jthread> helpers;
+        for (int i = 1; i < bands; ++i) {
+            const int from = int(std::int64_t(height) * i / bands);
+            const int to = int(std::int64_t(height) * (i + 1) / bands);
+            try {
+                helpers.emplace_back(band, from, to);
+            } catch (const std::system_error &) {
+                // No thread to be had: this thread does the rest.
+                band(from, height);
+                break;
+            }
+        }
+        done = int(std::int64_t(height) / bands);
+        band(0, done);
+    } // the helpers join here
+}
+
 // Decodes one image item into an RGB picture, with or without its transformation boxes.
 Result decodeHandle(heif_image_handle *handle, bool applyBoxes)
 {
@@ -208,9 +238,7 @@ Result decodeHandle(heif_image_handle *handle, bool applyBoxes)
         reinterpret_cast<std::uintptr_t>(data) % 4 != 0) {
         return Result::failure(QStringLiteral("The HEIF image has no pixels"));
     }
-    for (int y = 0; y < h; ++y) {
-        toOpaqueRgb32(reinterpret_cast<std::uint32_t *>(data + std::size_t(y) * stride), w);
-    }
+    toOpaqueRgb32(data, w, h, stride);
     QImage out(data, w, h, stride, QImage::Format_RGB32, releaseImage, image.get());
     if (out.isNull()) {
         return Result::failure(QStringLiteral("Out of memory"));

@@ -92,9 +92,9 @@ TEST_P(HeicPixels, AreThoseOfThePlainDecode)
 INSTANTIATE_TEST_SUITE_P(
     Files, HeicPixels,
     ::testing::Values(
-        HeicRow{"grid of tiles cropped at the edges",
+        HeicRow{"grid of tiles cropped at the edges, over a megapixel",
                 [](const QString &p, QString *e) {
-                    return heicfixtures::writeGridHeic(p, heicfixtures::photoLike(1000, 700), {256, 80}, e);
+                    return heicfixtures::writeGridHeic(p, heicfixtures::photoLike(1300, 820), {256, 80}, e);
                 },
                 true, false},
         HeicRow{"single image",
