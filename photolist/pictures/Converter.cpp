@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace photolist {
 
@@ -22,6 +23,14 @@ bool exists(const QString &path)
 {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
+}
+
+// half_mt opens what it is given and waits on it: a FIFO, a socket or a device would hold it (and
+// the window) until the time limit, so it only ever sees regular files (links followed).
+bool isRegularFile(const QString &path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool renameNoReplace(const QString &from, const QString &to)
@@ -81,7 +90,7 @@ std::shared_ptr<WorkingBitmap> runConverter(const QString &photoPath, const QStr
                                             const QString &outputEnding)
 {
     const FolderItem converter = resources::resourcesFolder().child(QStringLiteral("half_mt"));
-    if (!converter.exists()) {
+    if (!converter.exists() || !isRegularFile(photoPath)) {
         return {};
     }
     const QString outputPath = photoPath + outputEnding;
@@ -92,6 +101,14 @@ std::shared_ptr<WorkingBitmap> runConverter(const QString &photoPath, const QStr
 
     Shell shell;
     shell.execute(Window1::getcmdfile(converter.nativePath()) + options + Window1::getcmdfile(photoPath));
+    if (shell.timedOut()) {
+        // A killed run may have left half an output; the name was free before the run, so
+        // whatever bears it now is the converter's.
+        if (!keep.keeping() && exists(outputPath)) {
+            QFile::remove(outputPath);
+        }
+        return {};
+    }
 
     const FolderItem output(outputPath);
     if (!output.exists()) {

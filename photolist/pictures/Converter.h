@@ -15,7 +15,8 @@ class WorkingBitmap;
 // the converter is not run at all.
 namespace photolist {
 
-// The converter's picture, or none when half_mt is missing or wrote no output. An output that
+// The converter's picture, or none when half_mt is missing, the photo is no regular file, the run
+// failed (past Shell's time limit it is killed) or it wrote no output. An output that
 // exists but cannot be decoded is an error (thrown); it stays next to the photo unless a user's
 // file of that name had to be put back in its place.
 std::shared_ptr<WorkingBitmap> runConverter(const QString &photoPath, const QString &options,

@@ -43,14 +43,21 @@ Dictionary thumbnailOptions(int maxPixelSize)
     return options;
 }
 
-// Scales the picture into the size of the list's table and turns it upright.
+// Scales the picture into the size of the list's table for the orientation and turns it by turn
+// (the orientation itself, unless part of that turn has been made already).
 std::shared_ptr<WorkingBitmap> sizedAndTurned(const WorkingBitmap &picture, int orientation, int large,
-                                              int small)
+                                              int small, int turn)
 {
     const QSize size = thumbnailSize(picture.width(), picture.height(), orientation, large, small);
     auto scaled = std::make_shared<WorkingBitmap>(size.width(), size.height(), WorkingBitmap::kPixelFormatRGB);
     scaled->scaleFrom(picture, 4);
-    return turned(scaled, orientation);
+    return turned(scaled, turn);
+}
+
+std::shared_ptr<WorkingBitmap> sizedAndTurned(const WorkingBitmap &picture, int orientation, int large,
+                                              int small)
+{
+    return sizedAndTurned(picture, orientation, large, small, orientation);
 }
 
 int quarterTurns(int orientation)
@@ -141,6 +148,7 @@ std::shared_ptr<WorkingBitmap> makePreview(const QString &path, int wellWidth)
 std::shared_ptr<WorkingBitmap> makeThumbnail(const QString &path)
 {
     int orientation = 0;
+    int madeByConverter = 1;
     std::shared_ptr<WorkingBitmap> picture;
     const FolderItem file(path);
     try {
@@ -161,12 +169,17 @@ std::shared_ptr<WorkingBitmap> makeThumbnail(const QString &path)
         // What the image source cannot decode, the converter may (most raw types).
         if (auto converted = runConverter(path, QStringLiteral(" -w -T "), QStringLiteral(".tiff"))) {
             picture = converted;
+            madeByConverter = imagedecoding::raw::converterOrientation(path);
         }
     }
     if (!picture) {
         throw NilObjectException("No thumbnail for " + path.toStdString());
     }
-    return sizedAndTurned(*picture, orientation, 240, 180);
+    // The orientation read before an image source error still sizes the thumbnail, but half_mt's
+    // output is upright already, so only what it has not turned is left to turn.
+    const int turn =
+        turnFor(orientation) == Turn::None ? orientation : remainingOrientation(orientation, madeByConverter);
+    return sizedAndTurned(*picture, orientation, 240, 180, turn);
 }
 
 std::shared_ptr<WorkingBitmap> makeOlderThumbnail(const QString &path, int wellWidth)

@@ -68,5 +68,7 @@ std::shared_ptr<WorkingBitmap> WorkingBitmap::fromPicture(const Picture &picture
 
 std::shared_ptr<Picture> WorkingBitmap::copyOut() const
 {
-    return std::make_shared<Picture>(m_image.copy());
+    // QImage copies on write: the picture shares the pixels until either side changes them, so a
+    // full-size preview is never held twice.
+    return std::make_shared<Picture>(m_image);
 }

@@ -15,7 +15,8 @@ public:
     // Pixel format number 1 of the picture operations: 32-bit RGB without alpha.
     static constexpr int kPixelFormatRGB = 1;
 
-    // Made from a picture; any alpha is flattened onto white.
+    // Made from a picture, sharing its pixels when it is RGB32 already; any alpha is flattened
+    // onto white.
     explicit WorkingBitmap(const QImage &image);
     // A blank (white) bitmap; sides below 1 pixel are made 1 pixel.
     WorkingBitmap(int width, int height, int pixelFormat = kPixelFormatRGB);
@@ -35,6 +36,8 @@ public:
 
     const QImage &image() const { return m_image; }
     QImage copyImage() const { return m_image.copy(); }
+    // A new picture of the pixels, which it shares copy-on-write: neither sees the other's later
+    // changes.
     std::shared_ptr<Picture> copyOut() const;
 
 private:

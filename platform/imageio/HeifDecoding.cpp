@@ -4,8 +4,12 @@
 
 #include <QFile>
 
-#include <cstring>
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace imagedecoding::heif {
@@ -85,6 +89,8 @@ PrimaryImage openPrimary(const QString &path)
     PrimaryImage opened;
     opened.ctx = openContext(path, opened.error);
     if (opened.ctx) {
+        // Phones store their photos as grids of tiles, which libheif decodes side by side.
+        heif_context_set_max_decoding_threads(opened.ctx.get(), decodingThreads());
         opened.handle = primary(opened.ctx.get(), opened.error);
     }
     return opened;
@@ -153,6 +159,56 @@ int exifOrientationOf(heif_image_handle *handle)
     return 0;
 }
 
+void releaseImage(void *image)
+{
+    heif_image_release(static_cast<heif_image *>(image));
+}
+
+// Turns a line of R, G, B, A bytes into QImage's RGB32 (0xffRRGGBB words) where it lies; the alpha
+// channel is dropped, as a photo is shown opaque.
+void toOpaqueRgb32(std::uint32_t *line, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t v = line[x];
+        if constexpr (std::endian::native == std::endian::little) {
+            // In memory R G B A: the word is 0xAABBGGRR; red and blue change places.
+            line[x] = 0xff000000u | (v & 0x0000ff00u) | ((v & 0xffu) << 16) | ((v >> 16) & 0xffu);
+        } else {
+            // The word is 0xRRGGBBAA.
+            line[x] = 0xff000000u | (v >> 8);
+        }
+    }
+}
+
+// The same for a whole picture. A large one is shared out in bands over the decoding threads, so
+// that this pass, which libheif leaves to the caller's thread, adds little to the decode.
+void toOpaqueRgb32(std::uint8_t *data, int width, int height, int stride)
+{
+    auto band = [=](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            toOpaqueRgb32(reinterpret_cast<std::uint32_t *>(data + std::size_t(y) * stride), width);
+        }
+    };
+    const int bands = std::int64_t(width) * height >= (1 << 20) ? std::min(decodingThreads(), height) : 1;
+    int done = 0;
+    {
+        std::vector<std::jthread> helpers;
+        for (int i = 1; i < bands; ++i) {
+            const int from = int(std::int64_t(height) * i / bands);
+            const int to = int(std::int64_t(height) * (i + 1) / bands);
+            try {
+                helpers.emplace_back(band, from, to);
+            } catch (const std::system_error &) {
+                // No thread to be had: this thread does the rest.
+                band(from, height);
+                break;
+            }
+        }
+        done = int(std::int64_t(height) / bands);
+        band(0, done);
+    } // the helpers join here
+}
+
 // Decodes one image item into an RGB picture, with or without its transformation boxes.
 Result decodeHandle(heif_image_handle *handle, bool applyBoxes)
 {
@@ -165,9 +221,11 @@ Result decodeHandle(heif_image_handle *handle, bool applyBoxes)
         heif_decoding_options_alloc(), heif_decoding_options_free);
     options->ignore_transformations = applyBoxes ? 0 : 1;
     options->convert_hdr_to_8bit = 1;
+    // Four bytes a pixel, so that the picture libheif makes becomes the final one in place: it is
+    // handed out without a copy and freed with the last picture that shares it.
     heif_image *decoded = nullptr;
     heif_error err =
-        heif_decode_image(handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGB, options.get());
+        heif_decode_image(handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, options.get());
     Image image(decoded);
     if (err.code != heif_error_Ok || !image) {
         return Result::failure(why(err));
@@ -175,18 +233,32 @@ Result decodeHandle(heif_image_handle *handle, bool applyBoxes)
     const int w = heif_image_get_width(image.get(), heif_channel_interleaved);
     const int h = heif_image_get_height(image.get(), heif_channel_interleaved);
     int stride = 0;
-    const uint8_t *data = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-    if (!data || w <= 0 || h <= 0) {
+    uint8_t *data = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
+    if (!data || w <= 0 || h <= 0 || stride < w * 4 || stride % 4 != 0 ||
+        reinterpret_cast<std::uintptr_t>(data) % 4 != 0) {
         return Result::failure(QStringLiteral("The HEIF image has no pixels"));
     }
-    QImage out(w, h, QImage::Format_RGB888);
+    toOpaqueRgb32(data, w, h, stride);
+    QImage out(data, w, h, stride, QImage::Format_RGB32, releaseImage, image.get());
     if (out.isNull()) {
         return Result::failure(QStringLiteral("Out of memory"));
     }
-    for (int y = 0; y < h; ++y) {
-        std::memcpy(out.scanLine(y), data + std::size_t(y) * stride, std::size_t(w) * 3);
-    }
+    image.release(); // the picture owns it now
     return {out, {}};
+}
+
+// The picture fitted into maxPixelSize. Qt resamples a picture that shrinks to less than half in
+// neither direction through its painter, whose filtering depends on the source format: such
+// pictures (never large ones) are scaled from 24-bit RGB, as HEICs always were, so that their
+// thumbnails keep their pixels.
+QImage fitted(const QImage &image, int maxPixelSize)
+{
+    const QSize target = fittedSize(image.size(), maxPixelSize);
+    if (target == image.size() || target.width() * 2 < image.width() ||
+        target.height() * 2 < image.height()) {
+        return fitInto(image, maxPixelSize);
+    }
+    return fitInto(image.convertToFormat(QImage::Format_RGB888), maxPixelSize);
 }
 
 bool systemTurns(int orientation)
@@ -195,6 +267,12 @@ bool systemTurns(int orientation)
 }
 
 } // namespace
+
+int decodingThreads()
+{
+    static const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+    return threads;
+}
 
 int exifOrientation(const QString &path)
 {
@@ -227,7 +305,7 @@ Result decodeThumbnail(const QString &path, int maxPixelSize, bool fromImageIfAb
             Handle thumb(rawThumb);
             Result result = decodeHandle(thumb.get(), applyBoxes);
             if (result) {
-                result.image = fitInto(result.image, maxPixelSize);
+                result.image = fitted(result.image, maxPixelSize);
                 return result;
             }
         }
@@ -237,7 +315,7 @@ Result decodeThumbnail(const QString &path, int maxPixelSize, bool fromImageIfAb
     }
     Result result = decodeHandle(handle, applyBoxes);
     if (result) {
-        result.image = fitInto(result.image, maxPixelSize);
+        result.image = fitted(result.image, maxPixelSize);
     }
     return result;
 }

@@ -1,13 +1,16 @@
 // The picture makers of the photo list: the size and position tables, the ending routes, the
 // converter runs and what they leave beside a photo.
 #include "photolist/adding/Endings.h"
-#include "photolist/pictures/Pictures.h"
 #include "photolist/pictures/PictureSizes.h"
+#include "photolist/pictures/Pictures.h"
+#include "platform/framework/Picture.h"
 #include "platform/framework/Resources.h"
 #include "platform/framework/Shell.h"
 #include "platform/framework/WorkingBitmap.h"
+#include "platform/imageio/ImageDecoding.h"
 #include "tests/support/AsNobody.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/HeicFixtures.h"
 #include "tests/support/PhotoFixtures.h"
 #include "tests/support/RawFixtures.h"
 
@@ -15,13 +18,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -168,6 +178,7 @@ protected:
     {
         resources::setResourcesFolderOverride({});
         Shell::setObserver({});
+        Shell::setDefaultTimeLimit(Shell::kDefaultTimeLimitMs);
     }
 
     QString resourcesDir() const { return dir.filePath("Resources"); }
@@ -180,6 +191,17 @@ protected:
 
     // Every file in the photos folder, so a test sees what a run left behind.
     QStringList leftovers() const { return QDir(photos()).entryList(QDir::Files | QDir::Hidden); }
+
+    // Puts a shell script in half_mt's place.
+    void replaceConverter(const QByteArray &script) const
+    {
+        QFile::remove(resourcesDir() + "/half_mt");
+        QFile fake(resourcesDir() + "/half_mt");
+        ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+        fake.write("#!/bin/sh\n" + script);
+        fake.close();
+        fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 
     QTemporaryDir dir;
 };
@@ -356,6 +378,257 @@ TEST_F(Makers, FolderWhereTheConverterCannotWrite)
     }
     EXPECT_EQ(made, AsNobody::False) << "no thumbnail without the converter's output";
     EXPECT_EQ(leftovers(), QStringList{"locked.orf"});
+}
+
+// ---- Converter runs that cannot end ------------------------------------------------------------
+
+// Whether a process has ended (a zombie that its new parent has not reaped yet counts as ended).
+bool ended(qint64 pid)
+{
+    if (::kill(pid_t(pid), 0) != 0) {
+        return errno == ESRCH;
+    }
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return true;
+    }
+    const QByteArray line = stat.readAll();
+    const qsizetype state = line.lastIndexOf(')') + 2;
+    return state < line.size() && (line[state] == 'Z' || line[state] == 'X');
+}
+
+qint64 pidIn(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+}
+
+enum class Maker { Thumbnail, Preview };
+
+// No picture from the maker: the thumbnail maker fails, the preview gives none or fails.
+bool givesNoPicture(Maker maker, const QString &path)
+{
+    try {
+        return maker == Maker::Thumbnail ? !photolist::makeThumbnail(path)
+                                         : !photolist::makePreview(path, 496);
+    } catch (const std::exception &) {
+        return true;
+    }
+}
+
+struct StuckRow {
+    const char *description;
+    const char *name;
+    bool raw; // a DNG fixture, otherwise text the image source refuses
+    Maker maker;
+    const char *outputEnding;
+};
+
+class StuckConverter : public Makers, public ::testing::WithParamInterface<StuckRow>
+{
+};
+
+TEST_P(StuckConverter, IsKilledAtTheTimeLimitAndTheUsersFileIsBack)
+{
+    const StuckRow &row = GetParam();
+    const QString path = photo(QString::fromUtf8(row.name));
+    if (row.raw) {
+        ASSERT_TRUE(rawfixtures::writeDng(path));
+    } else {
+        ASSERT_TRUE(photofixtures::writeBytes(path, "not a photo"));
+    }
+    const QString outputPath = path + row.outputEnding;
+    const QByteArray mine("the user's own picture\n\x00\xff", 25);
+    ASSERT_TRUE(photofixtures::writeBytes(outputPath, mine));
+
+    // A converter that starts writing its output, starts a child, and then drips a byte a second
+    // for ever.
+    const QString pids = dir.filePath("pids");
+    ASSERT_TRUE(QDir().mkpath(pids));
+    replaceConverter(QStringLiteral("for last; do :; done\n"
+                                    "case \"$2\" in -T) out=\"$last.tiff\";; *) out=\"$last.ppm\";; esac\n"
+                                    "printf partial > \"$out\"\n"
+                                    "echo $$ > '%1/converter'\n"
+                                    "sleep 1000 & echo $! > '%1/child'\n"
+                                    "while :; do printf x; sleep 1; done\n")
+                         .arg(pids)
+                         .toUtf8());
+    Shell::setDefaultTimeLimit(800);
+
+    EXPECT_TRUE(givesNoPicture(row.maker, path));
+
+    const qint64 converter = pidIn(pids + "/converter");
+    const qint64 child = pidIn(pids + "/child");
+    ASSERT_GT(converter, 0);
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(ended(converter));
+    EXPECT_TRUE(ended(child));
+    QFile back(outputPath);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly)) << "the user's file is back on its path";
+    EXPECT_EQ(back.readAll(), mine);
+    QStringList expected{QString::fromUtf8(row.name), QFileInfo(outputPath).fileName()};
+    expected.sort();
+    EXPECT_EQ(leftovers(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, StuckConverter,
+    ::testing::Values(StuckRow{"thumbnail of a converter type", "stuck.orf", true, Maker::Thumbnail, ".tiff"},
+                      StuckRow{"preview of a converter type", "stuck.mrw", true, Maker::Preview, ".ppm"},
+                      StuckRow{"thumbnail fallback after an image source error", "stuck.jpg", false,
+                               Maker::Thumbnail, ".tiff"}),
+    [](const auto &info) { return caseName(info.param.description); });
+
+TEST_F(Makers, AKilledRunLeavesNoHalfOutputBehind)
+{
+    const QString path = photo("stuck.srw");
+    ASSERT_TRUE(rawfixtures::writeDng(path));
+    replaceConverter("for last; do :; done\nprintf partial > \"$last.tiff\"\nexec sleep 1000\n");
+    Shell::setDefaultTimeLimit(500);
+    EXPECT_TRUE(givesNoPicture(Maker::Thumbnail, path));
+    EXPECT_EQ(leftovers(), QStringList{"stuck.srw"});
+}
+
+// ---- Files that are no regular files --------------------------------------------------------------
+
+struct SpecialRow {
+    const char *description;
+    const char *name;
+    std::function<bool(const QString &)> make;
+};
+
+class SpecialFiles : public Makers, public ::testing::WithParamInterface<SpecialRow>
+{
+};
+
+TEST_P(SpecialFiles, NeverReachTheConverter)
+{
+    const SpecialRow &row = GetParam();
+    const QString path = photo(QString::fromUtf8(row.name));
+    ASSERT_TRUE(row.make(path));
+    QStringList commands;
+    Shell::setObserver([&](const QString &line, Shell::Mode) { commands << line; });
+    // Were the converter to open one of these, it would wait until this limit.
+    Shell::setDefaultTimeLimit(1500);
+
+    EXPECT_TRUE(givesNoPicture(Maker::Thumbnail, path));
+    EXPECT_TRUE(givesNoPicture(Maker::Preview, path));
+    EXPECT_EQ(commands, QStringList{});
+    const QStringList everything =
+        QDir(photos()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(everything, QStringList{QString::fromUtf8(row.name)}) << "no output beside it";
+}
+
+bool makeFifo(const QString &path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
+}
+
+bool makeSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (fd < 0 || std::size_t(name.size()) >= sizeof address.sun_path) {
+        return false;
+    }
+    std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd); // the socket file stays
+    return bound;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SpecialFiles,
+    ::testing::Values(SpecialRow{"FIFO named as a raw the image source refuses", "photo.nef", makeFifo},
+                      SpecialRow{"FIFO of a converter type", "photo.orf", makeFifo},
+                      SpecialRow{"socket of a converter type", "photo.srw", makeSocket},
+                      SpecialRow{"link to a device", "photo.mrw",
+                                 [](const QString &p) { return QFile::link("/dev/zero", p); }}),
+    [](const auto &info) { return caseName(info.param.description); });
+
+// ---- The fallback's turn ------------------------------------------------------------------------
+
+struct FallbackTurnRow {
+    const char *description;
+    int orientation;
+    QSize size;
+    QPoint redPixel; // where the raw's left (red) half must show once upright
+};
+
+class FallbackTurn : public Makers, public ::testing::WithParamInterface<FallbackTurnRow>
+{
+};
+
+TEST_P(FallbackTurn, TurnsOnlyWhatTheConverterLeft)
+{
+    const FallbackTurnRow &row = GetParam();
+    // A DNG named .tif: the image source reads its orientation, then refuses the picture, and
+    // half_mt, which turns its output by the raw's orientation, makes the thumbnail.
+    const QString path = photo("raw.tif");
+    ASSERT_TRUE(rawfixtures::writeDng(path, {64, 48, row.orientation, {}}));
+    QStringList commands;
+    Shell::setObserver([&](const QString &line, Shell::Mode) { commands << line; });
+
+    const auto thumb = photolist::makeThumbnail(path);
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(commands.size(), 1) << "the converter made it";
+    EXPECT_EQ(QSize(thumb->width(), thumb->height()), row.size);
+    EXPECT_TRUE(reddish(thumb->image().pixel(row.redPixel)));
+    const QPoint opposite(thumb->width() - 1 - row.redPixel.x(), thumb->height() - 1 - row.redPixel.y());
+    EXPECT_FALSE(reddish(thumb->image().pixel(opposite)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, FallbackTurn,
+                         ::testing::Values(FallbackTurnRow{"quarter clockwise", 6, {179, 240}, {90, 10}},
+                                           FallbackTurnRow{"half turn", 3, {180, 134}, {170, 67}},
+                                           FallbackTurnRow{
+                                               "quarter counter clockwise", 8, {179, 240}, {90, 229}}),
+                         [](const auto &info) { return caseName(info.param.description); });
+
+// ---- Pixels of the full-size routes ------------------------------------------------------------
+
+TEST_F(Makers, PreviewsAndThumbnailsKeepThePixelsOfThePlainDecode)
+{
+    const QString heic = photo("grid.heic");
+    QString why;
+    if (!heicfixtures::writeGridHeic(heic, heicfixtures::photoLike(1000, 700), {256, 80}, &why)) {
+        GTEST_SKIP() << why.toStdString();
+    }
+    const QImage plain = heicfixtures::plainDecode(heic);
+    ASSERT_FALSE(plain.isNull());
+
+    const auto preview = photolist::makePreview(heic, 496);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->image().convertToFormat(QImage::Format_RGB32),
+              plain.convertToFormat(QImage::Format_RGB32));
+
+    // The list thumbnail as its steps make it from the plain decode: 144 pixels, then scaled to
+    // the table's size (no orientation entry: orientation 1).
+    const WorkingBitmap small(imagedecoding::fitInto(plain, 144));
+    const QSize size = photolist::thumbnailSize(small.width(), small.height(), 1);
+    WorkingBitmap expected(size.width(), size.height());
+    expected.scaleFrom(small, 4);
+    const auto thumb = photolist::makeThumbnail(heic);
+    EXPECT_EQ(thumb->image().convertToFormat(QImage::Format_RGB32), expected.image());
+
+    const QString jpeg = photo("photo.jpg");
+    ASSERT_TRUE(heicfixtures::photoLike(900, 600).save(jpeg, "JPEG", 90));
+    const auto jpegPreview = photolist::makePreview(jpeg, 496);
+    EXPECT_EQ(jpegPreview->image(), QImage(jpeg).convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(Makers, TheWellsPictureIsACopyOfThePreview)
+{
+    const QString jpeg = photo("photo.jpg");
+    ASSERT_TRUE(halves(64, 48).save(jpeg, "JPEG", 90));
+    const auto preview = photolist::makePreview(jpeg, 496);
+    const QRgb before = preview->image().pixel(0, 0);
+    const auto picture = preview->copyOut();
+    picture->image().setPixel(0, 0, qRgb(1, 2, 3));
+    EXPECT_EQ(preview->image().pixel(0, 0), before);
+    EXPECT_EQ(picture->image().pixel(0, 0), qRgb(1, 2, 3));
 }
 
 struct ValidRow

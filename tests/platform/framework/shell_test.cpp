@@ -6,8 +6,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <utility>
 #include <vector>
+
+#include <signal.h>
 
 namespace
 {
@@ -70,4 +73,67 @@ TEST(Shell, ObserverSeesTheExactCommandLine)
     shell.execute(line);
     ASSERT_EQ(recorder.runs.size(), 1u);
     EXPECT_EQ(recorder.runs[0].first, line);
+}
+
+namespace
+{
+
+// Whether a process has ended (a zombie that its new parent has not reaped yet counts as ended).
+bool ended(qint64 pid)
+{
+    if (::kill(pid_t(pid), 0) != 0) {
+        return errno == ESRCH;
+    }
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return true;
+    }
+    const QByteArray line = stat.readAll();
+    const qsizetype state = line.lastIndexOf(')') + 2;
+    return state < line.size() && (line[state] == 'Z' || line[state] == 'X');
+}
+
+qint64 pidIn(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+}
+
+} // namespace
+
+TEST(Shell, ARunPastItsTimeLimitIsKilledWithEverythingItStarted)
+{
+    QTemporaryDir dir;
+    const QString shellPid = dir.filePath(QStringLiteral("shell"));
+    const QString childPid = dir.filePath(QStringLiteral("child"));
+    Shell shell;
+    shell.setTimeLimit(700);
+    // A program that never ends and drips output, with a child of its own that never ends either.
+    shell.execute(QStringLiteral("echo $$ > '%1'; sleep 1000 & echo $! > '%2'; "
+                                 "while :; do printf x; sleep 0.2; done")
+                      .arg(shellPid, childPid));
+    EXPECT_TRUE(shell.timedOut());
+    EXPECT_EQ(shell.exitCode(), -1) << "a killed run is a failed run";
+    EXPECT_TRUE(shell.result().isEmpty()) << "half an answer is no answer";
+    const qint64 sh = pidIn(shellPid);
+    const qint64 child = pidIn(childPid);
+    ASSERT_GT(sh, 0);
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(ended(sh));
+    EXPECT_TRUE(ended(child)) << "nothing of the run is left once execute() returns";
+}
+
+TEST(Shell, TheTimeLimitDefaultsToTheSettingAndSparesRunsWithinIt)
+{
+    EXPECT_EQ(Shell().timeLimit(), Shell::kDefaultTimeLimitMs);
+    const int previous = Shell::setDefaultTimeLimit(5000);
+    EXPECT_EQ(previous, Shell::kDefaultTimeLimitMs);
+    Shell shell;
+    EXPECT_EQ(shell.timeLimit(), 5000);
+    Shell::setDefaultTimeLimit(previous);
+
+    shell.execute(QStringLiteral("sleep 0.1; printf done; exit 4"));
+    EXPECT_FALSE(shell.timedOut());
+    EXPECT_EQ(shell.exitCode(), 4);
+    EXPECT_EQ(shell.result(), QStringLiteral("done"));
 }
