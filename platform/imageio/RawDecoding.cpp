@@ -6,10 +6,12 @@
 #include <QFile>
 #include <QImageReader>
 
+#include "platform/imageio/ContainerChecks.h"
+
 #include <cstring>
 #include <memory>
 
-namespace imagedecoding::raw {
+namespace imagedecoding::raw::inprocess {
 
 namespace {
 
@@ -53,6 +55,11 @@ Result fromMemImage(const libraw_processed_image_t *mem, int maxPixelSize)
     }
     if (mem->type == LIBRAW_IMAGE_JPEG) {
         QByteArray bytes(reinterpret_cast<const char *>(mem->data), int(mem->data_size));
+        const checks::BytesSource source(bytes);
+        const checks::Layout layout = checks::checkJpeg(source);
+        if (!layout.ok()) {
+            return Result::failure(layout.error);
+        }
         QBuffer buffer(&bytes);
         QImageReader reader(&buffer);
         reader.setAutoTransform(false);
@@ -61,6 +68,11 @@ Result fromMemImage(const libraw_processed_image_t *mem, int maxPixelSize)
             return Result::failure(QStringLiteral("The preview is too large"));
         }
         const QSize target = fittedSize(size, maxPixelSize);
+        // The preview is decoded to about the size asked for (at least an eighth of each side).
+        const QSize decoded = target.isValid() ? target.expandedTo(size / 8) : size;
+        if (QString why = checks::checkPlausible(layout, decoded, bytes.size()); !why.isEmpty()) {
+            return Result::failure(why);
+        }
         if (target.isValid() && target != size) {
             reader.setScaledSize(target);
         }
@@ -148,13 +160,13 @@ Result decodeThumbnail(const QString &path, int maxPixelSize, bool fromImageIfAb
     }
 }
 
-int converterOrientation(const QString &path)
+int flipOrientation(const QString &path)
 {
     try {
         QString error;
         auto processor = openRaw(path, error);
         if (!processor) {
-            return 1;
+            return 0;
         }
         switch (processor->imgdata.sizes.flip) {
         case 3:
@@ -167,8 +179,8 @@ int converterOrientation(const QString &path)
             return 1;
         }
     } catch (const std::exception &) {
-        return 1;
+        return 0;
     }
 }
 
-} // namespace imagedecoding::raw
+} // namespace imagedecoding::raw::inprocess
