@@ -17,12 +17,6 @@
 
 namespace imagedecoding {
 
-const Limits &limits()
-{
-    static const Limits theLimits;
-    return theLimits;
-}
-
 namespace {
 
 bool hasRawEnding(const QString &path)
@@ -266,28 +260,6 @@ Kind sniff(const QString &path)
         return Kind::Unknown;
     }
     return sniffHead(file.readAt(0, 32), path, file);
-}
-
-QSize fittedSize(QSize size, int maxPixelSize)
-{
-    if (maxPixelSize <= 0 || !size.isValid() || std::max(size.width(), size.height()) <= maxPixelSize) {
-        return size;
-    }
-    if (size.width() >= size.height()) {
-        const int h = std::max(1, int(std::lround(double(size.height()) * maxPixelSize / size.width())));
-        return {maxPixelSize, h};
-    }
-    const int w = std::max(1, int(std::lround(double(size.width()) * maxPixelSize / size.height())));
-    return {w, maxPixelSize};
-}
-
-QImage fitInto(const QImage &image, int maxPixelSize)
-{
-    const QSize target = fittedSize(image.size(), maxPixelSize);
-    if (image.isNull() || target == image.size()) {
-        return image;
-    }
-    return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 Result decodeFull(const QString &path)
