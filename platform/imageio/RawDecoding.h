@@ -33,4 +33,8 @@ Result decodeThumbnail(const QString &path, int maxPixelSize, bool fromImageIfAb
 // The raw file's flip as an orientation value (1, 3, 6 or 8); 0 when the file cannot be read.
 int flipOrientation(const QString &path);
 
+// The same decodes of a raw file held in memory.
+Result decodeFull(const QByteArray &bytes);
+Result decodeThumbnail(const QByteArray &bytes, int maxPixelSize, bool fromImageIfAbsent);
+
 } // namespace imagedecoding::raw::inprocess

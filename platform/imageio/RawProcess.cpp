@@ -27,20 +27,6 @@ namespace imagedecoding::raw::helper {
 
 namespace {
 
-// What the helper writes before the pixels (RGB888 rows, QImage's layout) or the error text.
-struct Header
-{
-    char magic[4] = {'O', 'R', 'V', 'R'};
-    std::int32_t ok = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::int32_t bytesPerLine = 0;
-    std::int32_t orientation = 0;
-    std::int32_t textLength = 0;
-    std::int32_t reserved = 0;
-};
-constexpr int kMaxText = 4096;
-
 const char *kProgramName = "orvane-rawdecode";
 
 QString helperProgram()
@@ -148,7 +134,7 @@ public:
             ::close(m_out);
         }
     }
-    bool start(const QString &program, const RegularFile &file, const Request &request)
+    bool start(const QString &program, const RegularFile &file, const char *mode, bool fromImage)
     {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -170,13 +156,13 @@ public:
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
         const QByteArray path = QFile::encodeName(program);
-        const QByteArray mode = request.mode == Mode::Full        ? "full"
-                                : request.mode == Mode::Thumbnail ? "thumbnail"
-                                                                  : "orientation";
-        const QByteArray size = QByteArray::number(request.maxPixelSize);
-        const QByteArray fromImage = request.fromImageIfAbsent ? "1" : "0";
-        char *argv[] = {const_cast<char *>(path.constData()), const_cast<char *>(mode.constData()),
-                        const_cast<char *>(size.constData()), const_cast<char *>(fromImage.constData()), nullptr};
+        const QByteArray fromImageText = fromImage ? "1" : "0";
+        const QByteArray pixels = QByteArray::number(qlonglong(limits().maxPixels));
+        const QByteArray memory = QByteArray::number(limits().maxAllocationMB);
+        const QByteArray cpu = QByteArray::number(timeLimitMs() / 1000 + 5);
+        char *argv[] = {const_cast<char *>(path.constData()), const_cast<char *>(mode),
+                        const_cast<char *>(fromImageText.constData()), const_cast<char *>(pixels.constData()),
+                        const_cast<char *>(memory.constData()), const_cast<char *>(cpu.constData()), nullptr};
         const int rc = ::posix_spawn(&m_pid, path.constData(), &actions, &attributes, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
@@ -207,43 +193,51 @@ private:
     int m_out = -1;
 };
 
-bool writeFully(int fd, const char *data, std::size_t length)
+// One helper run: what it made (or why not), with *timedOut set when it overran.
+extract::Output runOnce(const RegularFile &file, const char *mode, bool fromImage, int *orientation, bool *timedOut)
 {
-    while (length > 0) {
-        const ssize_t put = ::write(fd, data, length);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            return false;
-        }
-        data += put;
-        length -= std::size_t(put);
+    extract::Output output;
+    output.error = "The raw decoder failed";
+    Child child;
+    if (!child.start(helperProgram(), file, mode, fromImage)) {
+        output.error = "The raw decoder cannot be started";
+        return output;
     }
-    return true;
-}
-
-int answer(const Result &result, int orientation)
-{
-    Header header;
-    header.orientation = orientation;
-    if (!result) {
-        const QByteArray text = result.error.toUtf8().left(kMaxText);
-        header.textLength = std::int32_t(text.size());
-        return writeFully(1, reinterpret_cast<const char *>(&header), sizeof header) &&
-                       writeFully(1, text.constData(), std::size_t(text.size()))
-                   ? 0
-                   : 1;
+    const Deadline deadline(timeLimitMs());
+    wire::Header header;
+    ReadResult got = readFully(child.output(), reinterpret_cast<char *>(&header), sizeof header, deadline);
+    if (got == ReadResult::Done && std::memcmp(header.magic, "ORVR", 4) == 0 && header.textLength >= 0 &&
+        header.textLength <= wire::kMaxText) {
+        if (orientation) {
+            *orientation = header.orientation;
+        }
+        std::string text(std::size_t(header.textLength), '\0');
+        got = readFully(child.output(), text.data(), text.size(), deadline);
+        const std::int64_t pixels = std::int64_t(header.width) * header.height;
+        const bool sound =
+            (header.kind == extract::Output::None && header.dataLength == 0) ||
+            (header.kind == extract::Output::Jpeg && header.dataLength > 0 && header.dataLength <= limits().maxFileBytes) ||
+            (header.kind == extract::Output::Bitmap && header.width > 0 && header.height > 0 &&
+             pixels <= limits().maxPixels && header.dataLength == pixels * 3);
+        if (got == ReadResult::Done && sound) {
+            output.error = text;
+            output.kind = extract::Output::Kind(header.kind);
+            output.width = header.width;
+            output.height = header.height;
+            output.data.resize(std::size_t(header.dataLength));
+            got = readFully(child.output(), reinterpret_cast<char *>(output.data.data()), output.data.size(), deadline);
+            if (got != ReadResult::Done) {
+                output = {};
+                output.error = "The raw decoder failed";
+            }
+        }
     }
-    const QImage image = result.image.convertToFormat(QImage::Format_RGB888);
-    header.ok = 1;
-    header.width = image.width();
-    header.height = image.height();
-    header.bytesPerLine = std::int32_t(image.bytesPerLine());
-    return writeFully(1, reinterpret_cast<const char *>(&header), sizeof header) &&
-                   writeFully(1, reinterpret_cast<const char *>(image.constBits()), std::size_t(image.sizeInBytes()))
-               ? 0
-               : 1;
+    if (got == ReadResult::TimedOut) {
+        *timedOut = true;
+        output = {};
+        output.error = "The raw decoder ran out of time";
+    }
+    return output; // the child is killed and reaped here
 }
 
 } // namespace
@@ -253,77 +247,27 @@ Result run(const RegularFile &file, const Request &request, int *orientation)
     if (overruns().contains(file.identity())) {
         return Result::failure(QStringLiteral("The raw decoder ran out of time on this file before"));
     }
-    Child child;
-    if (!child.start(helperProgram(), file, request)) {
-        return Result::failure(QStringLiteral("The raw decoder cannot be started"));
-    }
-    const Deadline deadline(timeLimitMs());
-    Header header;
-    ReadResult got = readFully(child.output(), reinterpret_cast<char *>(&header), sizeof header, deadline);
-    Result result = Result::failure(QStringLiteral("The raw decoder failed"));
-    if (got == ReadResult::Done && std::memcmp(header.magic, "ORVR", 4) == 0) {
-        if (orientation) {
-            *orientation = header.orientation;
-        }
-        if (!header.ok) {
-            QByteArray text(std::clamp(header.textLength, 0, kMaxText), '\0');
-            got = readFully(child.output(), text.data(), std::size_t(text.size()), deadline);
-            if (got == ReadResult::Done) {
-                result = Result::failure(QString::fromUtf8(text));
-            }
-        } else if (header.width > 0 && header.height > 0 &&
-                   std::int64_t(header.width) * header.height <= limits().maxPixels) {
-            QImage image(header.width, header.height, QImage::Format_RGB888);
-            if (image.isNull() || image.bytesPerLine() != header.bytesPerLine) {
-                result = Result::failure(QStringLiteral("The raw decoder's picture cannot be taken"));
-            } else {
-                got = readFully(child.output(), reinterpret_cast<char *>(image.bits()),
-                                std::size_t(image.sizeInBytes()), deadline);
-                if (got == ReadResult::Done) {
-                    result = {image, {}};
-                }
-            }
+    bool timedOut = false;
+    auto once = [&](const char *mode) {
+        return runOnce(file, mode, request.fromImageIfAbsent, orientation, &timedOut);
+    };
+    Result result;
+    if (request.mode == Mode::Orientation) {
+        result = pictureOf(once("orientation"), 0);
+    } else if (request.mode == Mode::Full) {
+        result = pictureOf(once("full"), 0);
+    } else {
+        const extract::Output output = once("thumbnail");
+        result = pictureOf(output, request.maxPixelSize);
+        if (!result && !timedOut && output.kind == extract::Output::Jpeg && request.fromImageIfAbsent) {
+            // A preview that cannot be decoded counts as none.
+            result = pictureOf(once("half"), request.maxPixelSize);
         }
     }
-    if (got == ReadResult::TimedOut) {
-        child.kill();
+    if (timedOut) {
         overruns().add(file.identity());
-        result = Result::failure(QStringLiteral("The raw decoder ran out of time"));
     }
-    child.kill(); // it has said all it will say
-    child.reap();
     return result;
-}
-
-int serve(int argc, char **argv)
-{
-    // Never outlive the application, never dump a core, and stop on runaway use even if the
-    // application's deadline were missed.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const rlimit noCore{0, 0};
-    ::setrlimit(RLIMIT_CORE, &noCore);
-    const rlim_t cpu = rlim_t(timeLimitMs() / 1000 + 5);
-    const rlimit cpuLimit{cpu, cpu};
-    ::setrlimit(RLIMIT_CPU, &cpuLimit);
-    const rlim_t space = rlim_t(4) << 30;
-    const rlimit spaceLimit{space, space};
-    ::setrlimit(RLIMIT_AS, &spaceLimit);
-
-    if (argc < 4) {
-        return 2;
-    }
-    const QString mode = QString::fromUtf8(argv[1]);
-    const int maxPixelSize = std::atoi(argv[2]);
-    const bool fromImage = std::strcmp(argv[3], "1") == 0;
-    // The application hands the file over as standard input, already checked to be a regular file.
-    const QString path = QStringLiteral("/proc/self/fd/0");
-    if (mode == QLatin1String("orientation")) {
-        return answer(Result::failure(QStringLiteral("No picture asked for")), inprocess::flipOrientation(path));
-    }
-    if (mode == QLatin1String("thumbnail")) {
-        return answer(inprocess::decodeThumbnail(path, maxPixelSize, fromImage), 0);
-    }
-    return answer(inprocess::decodeFull(path), 0);
 }
 
 } // namespace imagedecoding::raw::helper

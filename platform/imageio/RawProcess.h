@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/imageio/RegularFile.h"
 #include "platform/imageio/ImageDecoding.h"
+#include "platform/imageio/RawExtract.h"
+#include "platform/imageio/RegularFile.h"
 
-// The two ends of the raw helper program: the application side, which runs it on one opened file
-// with a deadline, and the program's own main.
+// The application's side of the raw helper program.
 namespace imagedecoding::raw::helper {
 
 enum class Mode { Full, Thumbnail, Orientation };
@@ -22,8 +22,14 @@ struct Request
 // so that it is refused at once the next time.
 Result run(const RegularFile &file, const Request &request, int *orientation = nullptr);
 
-// The helper program's main: decodes its standard input and writes the answer to its standard
-// output.
-int serve(int argc, char **argv);
-
 } // namespace imagedecoding::raw::helper
+
+namespace imagedecoding::raw {
+
+// The limits LibRaw works under, from limits().
+extract::Limits extractLimits();
+// The picture of what LibRaw made: a preview JPEG decoded (checked, and scaled while decoding) or
+// the bitmap copied, fitted into maxPixelSize (no limit when 0).
+Result pictureOf(const extract::Output &output, int maxPixelSize);
+
+} // namespace imagedecoding::raw

@@ -1,6 +1,6 @@
 // Files that try to freeze or exhaust the decoders: things that are not regular files, a raw
 // header that loops LibRaw's parser for ever, and small files that claim huge amounts of memory.
-// Each call runs in a forked child that the test waits for with a deadline, so a decoder that
+// Each call runs in a child process that the test waits for with a deadline, so a decoder that
 // never returns fails the test instead of hanging it.
 #include "platform/imageio/CGImageSource.h"
 #include "platform/imageio/ImageDecoding.h"
@@ -12,10 +12,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -28,6 +31,10 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
+
+extern char **environ;
 
 using namespace decoderfixtures;
 using imagedecoding::decodeFull;
@@ -84,18 +91,17 @@ void warmUp(const QString &folder)
     }
 }
 
-// Runs calls in a forked child; the child reports how many gave a picture and what they cost.
-// A child that has not reported by the deadline is killed and reaped.
+// Set in the child: the descriptor its report goes to.
+constexpr const char *kReportFd = "ORVANE_TEST_REPORT_FD";
+
+// Runs calls in a child and reports how many gave a picture and what they cost. The child is
+// this test program started afresh on the current test alone (a plain fork would inherit Qt's
+// thread pool without its threads); the test makes its fixtures again there and, on reaching
+// this call, runs calls and reports instead of checking. A child that has not reported by the
+// deadline is killed and reaped.
 Outcome inChild(const QString &folder, const std::function<int()> &calls, std::chrono::milliseconds deadline)
 {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        ADD_FAILURE() << "no pipe";
-        return {};
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
+    if (const char *fd = std::getenv(kReportFd)) {
         warmUp(folder);
         std::FILE *refs = std::fopen("/proc/self/clear_refs", "w");
         if (refs) {
@@ -112,11 +118,43 @@ Outcome inChild(const QString &folder, const std::function<int()> &calls, std::c
         report.residentGrowthKB = statusField("VmHWM") - residentBefore;
         const long peakAfter = statusField("VmPeak");
         report.virtualGrowthKB = peakAfter > peakBefore ? peakAfter - virtualBefore : 0;
-        (void)!write(fds[1], &report, sizeof report);
+        (void)!write(std::atoi(fd), &report, sizeof report);
+        QDir(folder).removeRecursively();
         _exit(0);
     }
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return {};
+    }
+    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    const std::string self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().toStdString();
+    std::vector<std::string> environment;
+    for (char **e = environ; *e; ++e) {
+        environment.emplace_back(*e);
+    }
+    environment.push_back(std::string(kReportFd) + "=3");
+    std::vector<char *> envp;
+    for (std::string &e : environment) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    char *argv[] = {const_cast<char *>(self.c_str()), const_cast<char *>(filter.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t child = -1;
+    const int rc = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     Outcome outcome;
+    if (rc != 0) {
+        ADD_FAILURE() << "cannot start the child";
+        close(fds[0]);
+        return outcome;
+    }
     pollfd waiting{fds[0], POLLIN, 0};
     if (poll(&waiting, 1, int(deadline.count())) == 1 &&
         read(fds[0], &outcome.report, sizeof outcome.report) == ssize_t(sizeof outcome.report)) {
