@@ -17,7 +17,8 @@
 #include <cstdlib>
 #include <functional>
 
-namespace {
+namespace
+{
 
 QByteArray previewJpeg(int w, int h)
 {
@@ -36,8 +37,7 @@ QByteArray previewJpeg(int w, int h)
     return bytes;
 }
 
-struct Raws
-{
+struct Raws {
     QTemporaryDir dir;
     QString withPreview = dir.filePath("preview.dng");
     QString mosaicOnly = dir.filePath("mosaic.dng");
@@ -86,14 +86,16 @@ void compare(benchmark::State &state, QString Raws::*which, const Call &helper, 
 void thumbnailFromPreview(benchmark::State &state)
 {
     compare(
-        state, &Raws::withPreview, [](const QString &p) { return imagedecoding::raw::decodeThumbnail(p, 144, true); },
+        state, &Raws::withPreview,
+        [](const QString &p) { return imagedecoding::raw::decodeThumbnail(p, 144, true); },
         [](const QString &p) { return imagedecoding::raw::inprocess::decodeThumbnail(p, 144, true); });
 }
 
 void thumbnailHalfSize(benchmark::State &state)
 {
     compare(
-        state, &Raws::mosaicOnly, [](const QString &p) { return imagedecoding::raw::decodeThumbnail(p, 144, true); },
+        state, &Raws::mosaicOnly,
+        [](const QString &p) { return imagedecoding::raw::decodeThumbnail(p, 144, true); },
         [](const QString &p) { return imagedecoding::raw::inprocess::decodeThumbnail(p, 144, true); });
 }
 

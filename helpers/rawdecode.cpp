@@ -1,7 +1,7 @@
 // orvane-rawdecode: runs LibRaw on the file given as standard input and writes what it made to
 // standard output (see RawExtract.h). The application runs it for every raw decode, with a time
 // limit, and kills it past that. It links LibRaw and the C++ library only, so it starts quickly.
-#include "platform/imageio/RawExtract.h"
+#include "platform/imageio/raw/RawExtract.h"
 
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -15,7 +15,8 @@
 
 using namespace imagedecoding::raw;
 
-namespace {
+namespace
+{
 
 bool writeFully(const void *data, std::size_t length)
 {

@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-namespace imagedecoding {
+namespace imagedecoding
+{
 
 const Limits &limits()
 {

@@ -1,10 +1,9 @@
 #include "platform/imageio/ImageDecoding.h"
 
 #include "platform/imageio/HeifDecoding.h"
-#include "platform/imageio/ContainerChecks.h"
-#include "platform/imageio/RawDecoding.h"
-#include "platform/imageio/RawProcess.h"
-#include "platform/imageio/RegularFile.h"
+#include "platform/imageio/guards/ContainerChecks.h"
+#include "platform/imageio/guards/RegularFile.h"
+#include "platform/imageio/raw/RawProcess.h"
 
 #include <exiv2/exiv2.hpp>
 
@@ -15,15 +14,17 @@
 
 #include <array>
 
-namespace imagedecoding {
+namespace imagedecoding
+{
 
-namespace {
+namespace
+{
 
 bool hasRawEnding(const QString &path)
 {
-    static const std::array<const char *, 15> endings = {"cr2", "cr3", "nef", "nrw", "orf", "sr2", "arw",
-                                                          "pef", "3fr", "mef", "raf", "rw2", "srw", "dng",
-                                                          "mrw"};
+    static const std::array<const char *, 15> endings = {"cr2", "cr3", "nef", "nrw", "orf",
+                                                         "sr2", "arw", "pef", "3fr", "mef",
+                                                         "raf", "rw2", "srw", "dng", "mrw"};
     const QString suffix = QFileInfo(path).suffix().toLower();
     for (const char *ending : endings) {
         if (suffix == QLatin1String(ending)) {
@@ -44,8 +45,7 @@ void applyQtLimit()
 }
 
 // The photo opened for decoding: a regular file of a size the decoders take, and its kind.
-struct Opened
-{
+struct Opened {
     RegularFile file;
     Kind kind = Kind::Unknown;
     QString error;
@@ -112,12 +112,15 @@ Opened openPhoto(const QString &path)
 
 class FileSource : public checks::Source
 {
-public:
+  public:
     explicit FileSource(const RegularFile &file) : m_file(file) {}
     std::int64_t size() const override { return m_file.size(); }
-    QByteArray readAt(std::int64_t offset, int length) const override { return m_file.readAt(offset, length); }
+    QByteArray readAt(std::int64_t offset, int length) const override
+    {
+        return m_file.readAt(offset, length);
+    }
 
-private:
+  private:
     const RegularFile &m_file;
 };
 
@@ -158,7 +161,8 @@ QString checkPixels(QSize size)
 
 // Decodes with Qt, at scaled when that is given (JPEG scales while decoding), after checking
 // that the picture fits both the pixel limit and what a file of fileBytes can plausibly hold.
-Result readWithQt(QImageReader &reader, const checks::Layout &layout, std::int64_t fileBytes, QSize scaled = {})
+Result readWithQt(QImageReader &reader, const checks::Layout &layout, std::int64_t fileBytes,
+                  QSize scaled = {})
 {
     applyQtLimit();
     reader.setAutoTransform(false);
@@ -238,7 +242,8 @@ Result decodeThumbnailQt(const Opened &opened, const checks::Layout &layout, int
     QImageReader reader(opened.file.pinnedPath());
     if (kind == Kind::Jpeg) {
         // The JPEG reader scales while it decodes (DCT scaling), far cheaper than a full decode.
-        Result result = readWithQt(reader, layout, opened.file.size(), fittedSize(reader.size(), maxPixelSize));
+        Result result =
+            readWithQt(reader, layout, opened.file.size(), fittedSize(reader.size(), maxPixelSize));
         if (result) {
             result.image = fitInto(result.image, maxPixelSize);
         }

@@ -1,7 +1,7 @@
 #include "platform/imageio/RawDecoding.h"
 
-#include "platform/imageio/ContainerChecks.h"
-#include "platform/imageio/RawProcess.h"
+#include "platform/imageio/guards/ContainerChecks.h"
+#include "platform/imageio/raw/RawProcess.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -9,7 +9,8 @@
 
 #include <cstring>
 
-namespace imagedecoding::raw {
+namespace imagedecoding::raw
+{
 
 extract::Limits extractLimits()
 {
@@ -63,23 +64,26 @@ Result pictureOf(const extract::Output &output, int maxPixelSize)
         }
         return {fitInto(image, maxPixelSize), {}};
     }
-    return Result::failure(output.error.empty() ? QStringLiteral("No picture") : QString::fromStdString(output.error));
+    return Result::failure(output.error.empty() ? QStringLiteral("No picture")
+                                                : QString::fromStdString(output.error));
 }
 
 } // namespace imagedecoding::raw
 
-namespace imagedecoding::raw::inprocess {
+namespace imagedecoding::raw::inprocess
+{
 
 Result decodeFull(const QString &path)
 {
-    return pictureOf(extract::run(QFile::encodeName(path).constData(), extract::Mode::Full, false, extractLimits()), 0);
+    return pictureOf(
+        extract::run(QFile::encodeName(path).constData(), extract::Mode::Full, false, extractLimits()), 0);
 }
 
 Result decodeThumbnail(const QString &path, int maxPixelSize, bool fromImageIfAbsent)
 {
     const QByteArray native = QFile::encodeName(path);
-    const extract::Output output = extract::run(native.constData(), extract::Mode::Thumbnail, fromImageIfAbsent,
-                                                extractLimits());
+    const extract::Output output =
+        extract::run(native.constData(), extract::Mode::Thumbnail, fromImageIfAbsent, extractLimits());
     Result result = pictureOf(output, maxPixelSize);
     if (!result && output.kind == extract::Output::Jpeg && fromImageIfAbsent) {
         // A preview that cannot be decoded counts as none.
@@ -91,8 +95,8 @@ Result decodeThumbnail(const QString &path, int maxPixelSize, bool fromImageIfAb
 
 Result decodeFull(const QByteArray &bytes)
 {
-    return pictureOf(extract::runOnBytes(bytes.constData(), std::size_t(bytes.size()), extract::Mode::Full, false,
-                                         extractLimits()),
+    return pictureOf(extract::runOnBytes(bytes.constData(), std::size_t(bytes.size()), extract::Mode::Full,
+                                         false, extractLimits()),
                      0);
 }
 

@@ -9,7 +9,8 @@
 // cannot be stopped from inside the process, so the application never calls LibRaw itself: the
 // calls below run it in the helper program orvane-rawdecode, which is killed and reaped when it
 // overruns its time limit. The same limits on pixels and bytes hold on both sides of the pipe.
-namespace imagedecoding::raw {
+namespace imagedecoding::raw
+{
 
 Result decodeFull(const QString &path);
 // The embedded preview when there is one, otherwise (when fromImageIfAbsent) a half-size decode.
@@ -26,7 +27,8 @@ int timeLimitMs();
 
 // LibRaw called in this very process, with no time limit: for the helper program itself and for
 // fuzz targets, never for the application. Same results as above.
-namespace imagedecoding::raw::inprocess {
+namespace imagedecoding::raw::inprocess
+{
 
 Result decodeFull(const QString &path);
 Result decodeThumbnail(const QString &path, int maxPixelSize, bool fromImageIfAbsent);

@@ -5,9 +5,11 @@
 #include <QImageWriter>
 #include <QtEndian>
 
-namespace decoderfixtures {
+namespace decoderfixtures
+{
 
-namespace {
+namespace
+{
 
 std::uint32_t crc32(const QByteArray &data)
 {
@@ -31,7 +33,7 @@ QByteArray be32(std::uint32_t value)
 // Deflate writes its bits least significant first; Huffman codes go in most significant first.
 class BitWriter
 {
-public:
+  public:
     void bits(std::uint32_t value, int count)
     {
         for (int i = 0; i < count; ++i) {
@@ -52,7 +54,7 @@ public:
         return m_out;
     }
 
-private:
+  private:
     void put(std::uint32_t bit)
     {
         m_byte |= std::uint8_t(bit << m_used);
@@ -137,17 +139,17 @@ QByteArray pngDeflateBomb(std::uint32_t width, std::uint32_t height)
 
 QByteArray tiff(const TiffSpec &spec)
 {
-    const QByteArray strip = spec.deflated ? zlibZeros(std::uint64_t(spec.width) * spec.height) : QByteArray();
-    struct Entry
-    {
+    const QByteArray strip =
+        spec.deflated ? zlibZeros(std::uint64_t(spec.width) * spec.height) : QByteArray();
+    struct Entry {
         std::uint16_t tag, type;
         std::uint32_t value;
     };
     const int entries = 9;
     const std::uint32_t directoryEnd = 8 + 2 + entries * 12 + 4;
-    const std::uint32_t stripBytes =
-        spec.deflated ? std::uint32_t(strip.size())
-                      : (spec.stripBytes ? spec.stripBytes : spec.width * spec.height);
+    const std::uint32_t stripBytes = spec.deflated
+                                         ? std::uint32_t(strip.size())
+                                         : (spec.stripBytes ? spec.stripBytes : spec.width * spec.height);
     const std::uint32_t offset = spec.stripOffset ? spec.stripOffset : directoryEnd;
     const Entry table[entries] = {
         {256, 4, spec.width}, {257, 4, spec.height}, {258, 3, 8}, {259, 3, spec.deflated ? 8u : 1u},

@@ -6,7 +6,8 @@
 
 // Hostile files for the decoders, written byte by byte: small files that claim far more than they
 // hold, and a camera-raw header that sends LibRaw's parser into an endless loop.
-namespace decoderfixtures {
+namespace decoderfixtures
+{
 
 // One PNG chunk with its length and CRC.
 QByteArray pngChunk(const char *type, const QByteArray &body);
@@ -26,12 +27,11 @@ QByteArray pngDeflateBomb(std::uint32_t width, std::uint32_t height);
 // A little-endian TIFF of width x height 8-bit grey pixels in one strip. With `deflated` the strip
 // is Deflate-compressed zeros; otherwise the strip claims `stripBytes` bytes at `stripOffset`
 // (both may lie past the end of the file), followed by `present` bytes of zeros.
-struct TiffSpec
-{
+struct TiffSpec {
     std::uint32_t width = 64;
     std::uint32_t height = 48;
     bool deflated = false;
-    std::uint32_t stripBytes = 0; // 0: width * height
+    std::uint32_t stripBytes = 0;  // 0: width * height
     std::uint32_t stripOffset = 0; // 0: right after the directory
     std::uint32_t present = 0;     // 0: the whole strip
 };

@@ -18,16 +18,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -40,19 +40,18 @@ using namespace decoderfixtures;
 using imagedecoding::decodeFull;
 using imagedecoding::decodeThumbnail;
 
-namespace {
+namespace
+{
 
 // What the child reports through its pipe.
-struct Report
-{
-    int pictures = -1;          // how many of the calls gave a picture
-    long residentGrowthKB = 0;  // peak resident set during the calls, over the set before them
-    long virtualGrowthKB = 0;   // peak address space during the calls, over the space before them
+struct Report {
+    int pictures = -1;         // how many of the calls gave a picture
+    long residentGrowthKB = 0; // peak resident set during the calls, over the set before them
+    long virtualGrowthKB = 0;  // peak address space during the calls, over the space before them
     double seconds = 0;
 };
 
-struct Outcome
-{
+struct Outcome {
     bool returned = false; // the child reported before the deadline
     Report report;
 };
@@ -80,7 +79,8 @@ void warmUp(const QString &folder)
 {
     // Qt scales large pictures on its thread pool; its threads (each with its own stack and
     // malloc arena) are started here, not counted against a decode.
-    (void)QImage(3000, 3000, QImage::Format_RGB32).scaled(100, 100, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    (void)QImage(3000, 3000, QImage::Format_RGB32)
+        .scaled(100, 100, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QImage small(8, 8, QImage::Format_RGB32);
     small.fill(Qt::red);
     for (const char *format : {"png", "jpg", "tiff"}) {
@@ -179,7 +179,7 @@ int picturesOf(const QString &path)
 
 class HostileInput : public ::testing::Test
 {
-protected:
+  protected:
     QTemporaryDir dir;
     QString file(const QString &name) const { return dir.filePath(name); }
     void write(const QString &name, const QByteArray &bytes) const
@@ -192,8 +192,7 @@ protected:
 
 // ---- Things that are not regular files ------------------------------------------------------------
 
-struct SpecialCase
-{
+struct SpecialCase {
     const char *description;
     const char *name;
     std::function<bool(const QString &)> make;
@@ -229,7 +228,8 @@ bool linkTo(const char *target, const QString &path)
 }
 
 class NotARegularFile : public HostileInput, public ::testing::WithParamInterface<SpecialCase>
-{};
+{
+};
 
 TEST_P(NotARegularFile, IsNoPictureAndNeverBlocks)
 {
@@ -250,37 +250,41 @@ TEST_P(NotARegularFile, IsNoPictureAndNeverBlocks)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, NotARegularFile,
-    ::testing::Values(SpecialCase{"FIFO named jpg", "photo.jpg", makeFifo},
-                      SpecialCase{"FIFO named png", "photo.png", makeFifo},
-                      SpecialCase{"FIFO named heic", "photo.heic", makeFifo},
-                      SpecialCase{"FIFO named nef", "photo.nef", makeFifo},
-                      SpecialCase{"FIFO named orf", "photo.orf", makeFifo},
-                      SpecialCase{"socket named jpg", "s.jpg", makeSocket},
-                      SpecialCase{"link to a FIFO", "link.jpg",
-                                  [](const QString &p) { return makeFifo(p + ".fifo") && QFile::link(p + ".fifo", p); }},
-                      SpecialCase{"character device named tif", "zero.tif",
-                                  [](const QString &p) { return linkTo("/dev/zero", p); }},
-                      SpecialCase{"terminal named dng", "tty.dng",
-                                  [](const QString &p) { return linkTo("/dev/tty", p); }}),
+    ::testing::Values(
+        SpecialCase{"FIFO named jpg", "photo.jpg", makeFifo},
+        SpecialCase{"FIFO named png", "photo.png", makeFifo},
+        SpecialCase{"FIFO named heic", "photo.heic", makeFifo},
+        SpecialCase{"FIFO named nef", "photo.nef", makeFifo},
+        SpecialCase{"FIFO named orf", "photo.orf", makeFifo},
+        SpecialCase{"socket named jpg", "s.jpg", makeSocket},
+        SpecialCase{"link to a FIFO", "link.jpg",
+                    [](const QString &p) { return makeFifo(p + ".fifo") && QFile::link(p + ".fifo", p); }},
+        SpecialCase{"character device named tif", "zero.tif",
+                    [](const QString &p) { return linkTo("/dev/zero", p); }},
+        SpecialCase{"terminal named dng", "tty.dng", [](const QString &p) { return linkTo("/dev/tty", p); }}),
     [](const ::testing::TestParamInfo<SpecialCase> &info) { return caseName(info.param.description); });
 
 // ---- A parser that never returns ------------------------------------------------------------------
 
 class EndlessRawParser : public HostileInput, public ::testing::WithParamInterface<const char *>
-{};
+{
+};
 
 TEST_P(EndlessRawParser, GivesNoPictureWithinTheTimeLimit)
 {
     const QString name = QString::fromUtf8(GetParam());
     write(name, crxEndlessLoop());
     ASSERT_EQ(QFileInfo(file(name)).size(), 67);
-    const Outcome outcome = inChild(dir.path(), [&] { return picturesOf(file(name)); }, std::chrono::seconds(60));
+    const Outcome outcome = inChild(
+        dir.path(), [&] { return picturesOf(file(name)); }, std::chrono::seconds(60));
     ASSERT_TRUE(outcome.returned) << "the decoder never returned";
     EXPECT_EQ(outcome.report.pictures, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, EndlessRawParser, ::testing::Values("photo.cr3", "photo.jpg", "photo.tif"),
-                         [](const ::testing::TestParamInfo<const char *> &info) { return caseName(info.param); });
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return caseName(info.param);
+                         });
 
 // The hang one level down passes the box check and reaches LibRaw: the helper runs out of time, is
 // killed and reaped, and the file is refused at once from then on.
@@ -294,8 +298,7 @@ TEST_F(HostileInput, AnOverrunningRawDecoderIsKilledReapedAndRemembered)
             const auto first = decodeThumbnail(file("nested.cr3"), 144, true);
             const auto again = decodeFull(file("nested.cr3"));
             const bool reaped = waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
-            return int(bool(first)) + int(bool(again)) +
-                   10 * int(!first.error.contains("ran out of time")) +
+            return int(bool(first)) + int(bool(again)) + 10 * int(!first.error.contains("ran out of time")) +
                    100 * int(!again.error.contains("before")) + 1000 * int(!reaped);
         },
         std::chrono::seconds(60));
@@ -339,8 +342,7 @@ TEST_F(HostileInput, AMissingHelperMeansNoRawPicture)
 
 // ---- Small files that claim a lot of memory -------------------------------------------------------
 
-struct BombCase
-{
+struct BombCase {
     const char *description;
     const char *name;
     std::function<QByteArray()> bytes;
@@ -353,7 +355,8 @@ void PrintTo(const BombCase &c, std::ostream *out)
 }
 
 class SmallFileBomb : public HostileInput, public ::testing::WithParamInterface<BombCase>
-{};
+{
+};
 
 TEST_P(SmallFileBomb, StaysUnder100MBAndGivesNoPicture)
 {
@@ -362,12 +365,14 @@ TEST_P(SmallFileBomb, StaysUnder100MBAndGivesNoPicture)
     ASSERT_LT(bytes.size(), 1 << 20) << "the case must be a file under 1 MB";
     write(QString::fromUtf8(c.name), bytes);
     const QString path = file(QString::fromUtf8(c.name));
-    const Outcome outcome = inChild(dir.path(), [&] { return picturesOf(path); }, std::chrono::seconds(120));
+    const Outcome outcome = inChild(
+        dir.path(), [&] { return picturesOf(path); }, std::chrono::seconds(120));
     ASSERT_TRUE(outcome.returned);
     const Report &r = outcome.report;
     std::printf("[ measure  ] %s: %d bytes, %d pictures, peak resident +%ld KB, peak address space +%ld KB, "
                 "%.3f s\n",
-                c.description, int(bytes.size()), r.pictures, r.residentGrowthKB, r.virtualGrowthKB, r.seconds);
+                c.description, int(bytes.size()), r.pictures, r.residentGrowthKB, r.virtualGrowthKB,
+                r.seconds);
     EXPECT_LT(r.residentGrowthKB, 100 * 1024);
     EXPECT_LT(r.virtualGrowthKB, 100 * 1024);
     if (!c.shrinksOnLoad) {
@@ -377,25 +382,32 @@ TEST_P(SmallFileBomb, StaysUnder100MBAndGivesNoPicture)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SmallFileBomb,
-    ::testing::Values(
-        BombCase{"PNG tEXt chunk declaring 1.3 GB", "text.png",
-                 [] { return pngWithOverlongChunk("tEXt", 1'300'000'000u); }},
-        BombCase{"PNG zTXt chunk declaring 1.9 GB", "ztext.png",
-                 [] { return pngWithOverlongChunk("zTXt", 1'900'000'000u); }},
-        BombCase{"PNG iCCP chunk declaring 1.9 GB", "icc.png",
-                 [] { return pngWithOverlongChunk("iCCP", 1'900'000'000u); }},
-        BombCase{"PNG IDAT declaring 1.9 GB", "idat.png",
-                 [] { return pngWithOverlongChunk("IDAT", 1'900'000'000u); }},
-        BombCase{"PNG of 10000 x 10000 deflated zeros", "deflate.png", [] { return pngDeflateBomb(10000, 10000); }},
-        BombCase{"TIFF strip declaring 1.3 GB past the end", "strip.tif",
-                 [] { return tiff({12000, 12000, false, 1'300'000'000u, 0, 64}); }},
-        BombCase{"TIFF strip offset past the end", "offset.tif",
-                 [] { return tiff({12000, 12000, false, 0, 900'000'000u, 64}); }},
-        BombCase{"TIFF of 10000 x 10000 deflated zeros", "deflate.tif",
-                 [] { return tiff({10000, 10000, true, 0, 0, 0}); }},
-        BombCase{"JPEG header claiming 12000 x 12000", "header.jpg", [] { return jpegHeaderOnly(12000, 12000); }, true},
-        BombCase{"progressive JPEG header claiming 12000 x 12000", "progressive.jpg",
-                 [] { return jpegHeaderOnly(12000, 12000, true); }}),
+    ::testing::Values(BombCase{"PNG tEXt chunk declaring 1.3 GB", "text.png",
+                               [] { return pngWithOverlongChunk("tEXt", 1'300'000'000u); }},
+                      BombCase{"PNG zTXt chunk declaring 1.9 GB", "ztext.png",
+                               [] { return pngWithOverlongChunk("zTXt", 1'900'000'000u); }},
+                      BombCase{"PNG iCCP chunk declaring 1.9 GB", "icc.png",
+                               [] { return pngWithOverlongChunk("iCCP", 1'900'000'000u); }},
+                      BombCase{"PNG IDAT declaring 1.9 GB", "idat.png",
+                               [] { return pngWithOverlongChunk("IDAT", 1'900'000'000u); }},
+                      BombCase{"PNG of 10000 x 10000 deflated zeros", "deflate.png",
+                               [] { return pngDeflateBomb(10000, 10000); }},
+                      BombCase{"TIFF strip declaring 1.3 GB past the end", "strip.tif",
+                               [] {
+                                   return tiff({12000, 12000, false, 1'300'000'000u, 0, 64});
+                               }},
+                      BombCase{"TIFF strip offset past the end", "offset.tif",
+                               [] {
+                                   return tiff({12000, 12000, false, 0, 900'000'000u, 64});
+                               }},
+                      BombCase{"TIFF of 10000 x 10000 deflated zeros", "deflate.tif",
+                               [] {
+                                   return tiff({10000, 10000, true, 0, 0, 0});
+                               }},
+                      BombCase{"JPEG header claiming 12000 x 12000", "header.jpg",
+                               [] { return jpegHeaderOnly(12000, 12000); }, true},
+                      BombCase{"progressive JPEG header claiming 12000 x 12000", "progressive.jpg",
+                               [] { return jpegHeaderOnly(12000, 12000, true); }}),
     [](const ::testing::TestParamInfo<BombCase> &info) { return caseName(info.param.description); });
 
 TEST_F(HostileInput, OrdinaryPicturesStillDecodeUnderTheChecks)

@@ -1,16 +1,17 @@
-#include "platform/imageio/RawExtract.h"
+#include "platform/imageio/raw/RawExtract.h"
 
 #include <libraw/libraw.h>
 
 #include <cstring>
 #include <memory>
 
-namespace imagedecoding::raw::extract {
-
-namespace {
-
-struct MemImage
+namespace imagedecoding::raw::extract
 {
+
+namespace
+{
+
+struct MemImage {
     libraw_processed_image_t *image = nullptr;
     ~MemImage() { LibRaw::dcraw_clear_mem(image); }
 };
@@ -28,8 +29,7 @@ Output failure(int code)
 }
 
 // The file or buffer LibRaw is to read.
-struct Input
-{
+struct Input {
     const char *path = nullptr;
     const void *data = nullptr;
     std::size_t size = 0;
@@ -43,7 +43,8 @@ std::unique_ptr<LibRaw> openRaw(const Input &input, const Limits &limits, std::s
     params.use_camera_wb = 1;
     params.output_bps = 8;
     params.max_raw_memory_mb = limits.maxRawMemoryMB;
-    const int rc = input.path ? processor->open_file(input.path) : processor->open_buffer(const_cast<void *>(input.data), input.size);
+    const int rc = input.path ? processor->open_file(input.path)
+                              : processor->open_buffer(const_cast<void *>(input.data), input.size);
     if (rc != LIBRAW_SUCCESS) {
         error = libraw_strerror(rc);
         return {};

@@ -1,4 +1,4 @@
-#include "platform/imageio/RegularFile.h"
+#include "platform/imageio/guards/RegularFile.h"
 
 #include <QFile>
 
@@ -8,9 +8,11 @@
 
 #include <utility>
 
-namespace imagedecoding {
+namespace imagedecoding
+{
 
-namespace {
+namespace
+{
 
 bool procFdWorks()
 {
@@ -30,7 +32,8 @@ void fail(QString *error, const char *why)
 RegularFile::RegularFile(RegularFile &&other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)), m_size(other.m_size), m_path(std::move(other.m_path)),
       m_identity(other.m_identity)
-{}
+{
+}
 
 RegularFile &RegularFile::operator=(RegularFile &&other) noexcept
 {
@@ -57,7 +60,8 @@ RegularFile RegularFile::open(const QString &path, QString *error)
 {
     RegularFile file;
     const QByteArray native = QFile::encodeName(path);
-    struct stat before{};
+    struct stat before {
+    };
     if (native.isEmpty() || ::stat(native.constData(), &before) != 0) {
         fail(error, "The file does not exist");
         return file;
@@ -73,7 +77,8 @@ RegularFile RegularFile::open(const QString &path, QString *error)
         fail(error, "The file cannot be read");
         return file;
     }
-    struct stat opened{};
+    struct stat opened {
+    };
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         ::close(fd);
         fail(error, "Not a file");
@@ -83,7 +88,8 @@ RegularFile RegularFile::open(const QString &path, QString *error)
     file.m_fd = fd;
     file.m_size = opened.st_size;
     file.m_path = path;
-    file.m_identity = {std::uint64_t(opened.st_dev), std::uint64_t(opened.st_ino), std::int64_t(opened.st_size),
+    file.m_identity = {std::uint64_t(opened.st_dev), std::uint64_t(opened.st_ino),
+                       std::int64_t(opened.st_size),
                        std::int64_t(opened.st_mtim.tv_sec) * 1'000'000'000 + opened.st_mtim.tv_nsec};
     return file;
 }

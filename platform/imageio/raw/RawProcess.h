@@ -1,16 +1,16 @@
 #pragma once
 
 #include "platform/imageio/ImageDecoding.h"
-#include "platform/imageio/RawExtract.h"
-#include "platform/imageio/RegularFile.h"
+#include "platform/imageio/guards/RegularFile.h"
+#include "platform/imageio/raw/RawExtract.h"
 
 // The application's side of the raw helper program.
-namespace imagedecoding::raw::helper {
+namespace imagedecoding::raw::helper
+{
 
 enum class Mode { Full, Thumbnail, Orientation };
 
-struct Request
-{
+struct Request {
     Mode mode = Mode::Full;
     int maxPixelSize = 0;
     bool fromImageIfAbsent = false;
@@ -24,7 +24,8 @@ Result run(const RegularFile &file, const Request &request, int *orientation = n
 
 } // namespace imagedecoding::raw::helper
 
-namespace imagedecoding::raw {
+namespace imagedecoding::raw
+{
 
 // The limits LibRaw works under, from limits().
 extract::Limits extractLimits();

@@ -10,12 +10,13 @@
 // that points past the end of the data is corruption and is refused before anything is allocated
 // for it; a picture far larger than its file could plausibly hold (a decompression bomb) is
 // refused too.
-namespace imagedecoding::checks {
+namespace imagedecoding::checks
+{
 
 // Random access to the bytes being checked: a file or a buffer.
 class Source
 {
-public:
+  public:
     virtual ~Source() = default;
     virtual std::int64_t size() const = 0;
     // Up to length bytes from offset; fewer at the end.
@@ -24,21 +25,20 @@ public:
 
 class BytesSource : public Source
 {
-public:
+  public:
     explicit BytesSource(const QByteArray &bytes) : m_bytes(bytes) {}
     std::int64_t size() const override { return m_bytes.size(); }
     QByteArray readAt(std::int64_t offset, int length) const override;
 
-private:
+  private:
     const QByteArray &m_bytes;
 };
 
 // What a check found: an error, or what the container says about the picture.
-struct Layout
-{
-    QString error;          // empty when the structure is sound
-    QSize size;             // the picture's size, when the container states it
-    int bytesPerPixel = 4;  // of the decoded picture
+struct Layout {
+    QString error;              // empty when the structure is sound
+    QSize size;                 // the picture's size, when the container states it
+    int bytesPerPixel = 4;      // of the decoded picture
     std::int64_t workBytes = 0; // what the decoder holds besides the picture (JPEG coefficients)
     bool ok() const { return error.isEmpty(); }
 };

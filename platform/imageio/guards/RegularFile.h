@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-namespace imagedecoding {
+namespace imagedecoding
+{
 
 // A photo file opened for the decoders. Only a regular file is opened (symbolic links followed):
 // a FIFO, socket or device would block a reader for ever or never end, so it is refused without
@@ -13,7 +14,7 @@ namespace imagedecoding {
 // name is swapped for something else meanwhile.
 class RegularFile
 {
-public:
+  public:
     RegularFile() = default;
     RegularFile(RegularFile &&other) noexcept;
     RegularFile &operator=(RegularFile &&other) noexcept;
@@ -33,15 +34,14 @@ public:
     QByteArray readAt(std::int64_t offset, int length) const;
 
     // What identifies the file's content: device, inode, size and modification time.
-    struct Identity
-    {
+    struct Identity {
         std::uint64_t device = 0, inode = 0;
         std::int64_t size = 0, modifiedNs = 0;
         bool operator==(const Identity &) const = default;
     };
     Identity identity() const { return m_identity; }
 
-private:
+  private:
     int m_fd = -1;
     std::int64_t m_size = 0;
     QString m_path;

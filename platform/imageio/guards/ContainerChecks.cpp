@@ -1,12 +1,14 @@
-#include "platform/imageio/ContainerChecks.h"
+#include "platform/imageio/guards/ContainerChecks.h"
 
 #include <QtEndian>
 
 #include <algorithm>
 
-namespace imagedecoding::checks {
+namespace imagedecoding::checks
+{
 
-namespace {
+namespace
+{
 
 const QString kPastTheEnd = QStringLiteral("The file is damaged: it declares more data than it holds");
 
@@ -27,8 +29,7 @@ Layout failure(const QString &why)
 }
 
 // TIFF reads in the file's own byte order.
-struct TiffReader
-{
+struct TiffReader {
     const Source &source;
     bool little = true;
     std::uint32_t u16(std::int64_t at, bool *ok) const
@@ -52,11 +53,25 @@ struct TiffReader
 int tiffTypeSize(std::uint32_t type)
 {
     switch (type) {
-    case 1: case 2: case 6: case 7: return 1;     // BYTE ASCII SBYTE UNDEFINED
-    case 3: case 8: return 2;                     // SHORT SSHORT
-    case 4: case 9: case 11: case 13: return 4;   // LONG SLONG FLOAT IFD
-    case 5: case 10: case 12: return 8;           // RATIONAL SRATIONAL DOUBLE
-    default: return 0;
+    case 1:
+    case 2:
+    case 6:
+    case 7:
+        return 1; // BYTE ASCII SBYTE UNDEFINED
+    case 3:
+    case 8:
+        return 2; // SHORT SSHORT
+    case 4:
+    case 9:
+    case 11:
+    case 13:
+        return 4; // LONG SLONG FLOAT IFD
+    case 5:
+    case 10:
+    case 12:
+        return 8; // RATIONAL SRATIONAL DOUBLE
+    default:
+        return 0;
     }
 }
 
@@ -194,8 +209,7 @@ Layout checkTiff(const Source &source)
     Layout layout;
     std::int64_t width = 0, height = 0;
     int bits = 8;
-    struct Array
-    {
+    struct Array {
         std::uint32_t type = 0, count = 0;
         std::int64_t at = 0; // where the values lie
     } offsets[2], counts[2]; // [0] strips, [1] tiles
@@ -215,14 +229,29 @@ Layout checkTiff(const Source &source)
         }
         auto first = [&] { return unit == 2 ? r.u16(valueAt, &ok) : unit == 4 ? r.u32(valueAt, &ok) : 0u; };
         switch (tag) {
-        case 256: width = first(); break;
-        case 257: height = first(); break;
-        case 258: bits = int(first()); break;
-        case 273: offsets[0] = {type, n, valueAt}; break;
-        case 279: counts[0] = {type, n, valueAt}; break;
-        case 324: offsets[1] = {type, n, valueAt}; break;
-        case 325: counts[1] = {type, n, valueAt}; break;
-        default: break;
+        case 256:
+            width = first();
+            break;
+        case 257:
+            height = first();
+            break;
+        case 258:
+            bits = int(first());
+            break;
+        case 273:
+            offsets[0] = {type, n, valueAt};
+            break;
+        case 279:
+            counts[0] = {type, n, valueAt};
+            break;
+        case 324:
+            offsets[1] = {type, n, valueAt};
+            break;
+        case 325:
+            counts[1] = {type, n, valueAt};
+            break;
+        default:
+            break;
         }
     }
     if (!ok) {
@@ -243,7 +272,8 @@ Layout checkTiff(const Source &source)
             auto value = [&](const QByteArray &b, int u) -> std::int64_t {
                 const char *at = b.constData() + std::size_t(p) * u;
                 if (u == 2) {
-                    return r.little ? qFromLittleEndian<std::uint16_t>(at) : qFromBigEndian<std::uint16_t>(at);
+                    return r.little ? qFromLittleEndian<std::uint16_t>(at)
+                                    : qFromBigEndian<std::uint16_t>(at);
                 }
                 return r.little ? qFromLittleEndian<std::uint32_t>(at) : qFromBigEndian<std::uint32_t>(at);
             };
@@ -252,7 +282,8 @@ Layout checkTiff(const Source &source)
             }
         }
     }
-    layout.size = QSize(int(std::min<std::int64_t>(width, 0x7FFFFFFF)), int(std::min<std::int64_t>(height, 0x7FFFFFFF)));
+    layout.size = QSize(int(std::min<std::int64_t>(width, 0x7FFFFFFF)),
+                        int(std::min<std::int64_t>(height, 0x7FFFFFFF)));
     layout.bytesPerPixel = bits > 8 ? 8 : 4;
     return layout;
 }
@@ -299,7 +330,8 @@ QString checkPlausible(const Layout &layout, QSize decodedSize, std::int64_t fil
     if (!decodedSize.isValid()) {
         return {};
     }
-    const std::int64_t picture = std::int64_t(decodedSize.width()) * decodedSize.height() * layout.bytesPerPixel;
+    const std::int64_t picture =
+        std::int64_t(decodedSize.width()) * decodedSize.height() * layout.bytesPerPixel;
     if (picture + layout.workBytes > plausibleBytes(fileBytes)) {
         return QStringLiteral("The picture (%1 x %2) is far larger than its file can hold")
             .arg(decodedSize.width())

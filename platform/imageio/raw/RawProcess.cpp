@@ -1,4 +1,4 @@
-#include "platform/imageio/RawProcess.h"
+#include "platform/imageio/raw/RawProcess.h"
 
 #include "platform/imageio/RawDecoding.h"
 
@@ -23,9 +23,11 @@
 
 extern char **environ;
 
-namespace imagedecoding::raw::helper {
+namespace imagedecoding::raw::helper
+{
 
-namespace {
+namespace
+{
 
 const char *kProgramName = "orvane-rawdecode";
 
@@ -36,8 +38,9 @@ QString helperProgram()
         return configured;
     }
     // Beside the running program, as in the bundle; the build tree's copy serves the tests.
-    const QString beside = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath() +
-                           QLatin1Char('/') + QLatin1String(kProgramName);
+    const QString beside =
+        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath() +
+        QLatin1Char('/') + QLatin1String(kProgramName);
     if (QFileInfo(beside).isExecutable()) {
         return beside;
     }
@@ -51,7 +54,7 @@ QString helperProgram()
 // Files whose decode overran the time limit, by content identity; bounded, oldest forgotten first.
 class Overruns
 {
-public:
+  public:
     bool contains(const RegularFile::Identity &id)
     {
         std::lock_guard lock(m_mutex);
@@ -66,7 +69,7 @@ public:
         }
     }
 
-private:
+  private:
     std::mutex m_mutex;
     std::deque<RegularFile::Identity> m_ids;
 };
@@ -78,15 +81,16 @@ Overruns &overruns()
 
 class Deadline
 {
-public:
+  public:
     explicit Deadline(int ms) : m_end(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms)) {}
     int remainingMs() const
     {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_end - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(m_end - std::chrono::steady_clock::now());
         return int(std::max<std::int64_t>(0, left.count()));
     }
 
-private:
+  private:
     std::chrono::steady_clock::time_point m_end;
 };
 
@@ -123,7 +127,7 @@ ReadResult readFully(int fd, char *into, std::size_t length, const Deadline &dea
 // The helper process for one request; killed and reaped when it goes out of scope unreaped.
 class Child
 {
-public:
+  public:
     ~Child()
     {
         if (m_pid > 0) {
@@ -140,6 +144,8 @@ public:
         if (::pipe2(fds, O_CLOEXEC) != 0) {
             return false;
         }
+        // A larger pipe lets a bitmap through in fewer turns between the two processes.
+        ::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, file.descriptor(), 0);
@@ -160,9 +166,13 @@ public:
         const QByteArray pixels = QByteArray::number(qlonglong(limits().maxPixels));
         const QByteArray memory = QByteArray::number(limits().maxAllocationMB);
         const QByteArray cpu = QByteArray::number(timeLimitMs() / 1000 + 5);
-        char *argv[] = {const_cast<char *>(path.constData()), const_cast<char *>(mode),
-                        const_cast<char *>(fromImageText.constData()), const_cast<char *>(pixels.constData()),
-                        const_cast<char *>(memory.constData()), const_cast<char *>(cpu.constData()), nullptr};
+        char *argv[] = {const_cast<char *>(path.constData()),
+                        const_cast<char *>(mode),
+                        const_cast<char *>(fromImageText.constData()),
+                        const_cast<char *>(pixels.constData()),
+                        const_cast<char *>(memory.constData()),
+                        const_cast<char *>(cpu.constData()),
+                        nullptr};
         const int rc = ::posix_spawn(&m_pid, path.constData(), &actions, &attributes, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
@@ -188,13 +198,14 @@ public:
         m_pid = -1;
     }
 
-private:
+  private:
     pid_t m_pid = -1;
     int m_out = -1;
 };
 
 // One helper run: what it made (or why not), with *timedOut set when it overran.
-extract::Output runOnce(const RegularFile &file, const char *mode, bool fromImage, int *orientation, bool *timedOut)
+extract::Output runOnce(const RegularFile &file, const char *mode, bool fromImage, int *orientation,
+                        bool *timedOut)
 {
     extract::Output output;
     output.error = "The raw decoder failed";
@@ -214,18 +225,19 @@ extract::Output runOnce(const RegularFile &file, const char *mode, bool fromImag
         std::string text(std::size_t(header.textLength), '\0');
         got = readFully(child.output(), text.data(), text.size(), deadline);
         const std::int64_t pixels = std::int64_t(header.width) * header.height;
-        const bool sound =
-            (header.kind == extract::Output::None && header.dataLength == 0) ||
-            (header.kind == extract::Output::Jpeg && header.dataLength > 0 && header.dataLength <= limits().maxFileBytes) ||
-            (header.kind == extract::Output::Bitmap && header.width > 0 && header.height > 0 &&
-             pixels <= limits().maxPixels && header.dataLength == pixels * 3);
+        const bool sound = (header.kind == extract::Output::None && header.dataLength == 0) ||
+                           (header.kind == extract::Output::Jpeg && header.dataLength > 0 &&
+                            header.dataLength <= limits().maxFileBytes) ||
+                           (header.kind == extract::Output::Bitmap && header.width > 0 && header.height > 0 &&
+                            pixels <= limits().maxPixels && header.dataLength == pixels * 3);
         if (got == ReadResult::Done && sound) {
             output.error = text;
             output.kind = extract::Output::Kind(header.kind);
             output.width = header.width;
             output.height = header.height;
             output.data.resize(std::size_t(header.dataLength));
-            got = readFully(child.output(), reinterpret_cast<char *>(output.data.data()), output.data.size(), deadline);
+            got = readFully(child.output(), reinterpret_cast<char *>(output.data.data()), output.data.size(),
+                            deadline);
             if (got != ReadResult::Done) {
                 output = {};
                 output.error = "The raw decoder failed";
@@ -272,9 +284,11 @@ Result run(const RegularFile &file, const Request &request, int *orientation)
 
 } // namespace imagedecoding::raw::helper
 
-namespace imagedecoding::raw {
+namespace imagedecoding::raw
+{
 
-namespace {
+namespace
+{
 
 Result runOn(const QString &path, const helper::Request &request, int *orientation = nullptr)
 {
