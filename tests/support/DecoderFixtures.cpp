@@ -199,6 +199,26 @@ QByteArray jpegHeaderOnly(std::uint16_t width, std::uint16_t height, bool progre
     return bytes.left(sos);
 }
 
+QByteArray progressiveJpegWithRepeatedScan(int repeats)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    // The last scan runs from its SOS marker to the EOI at the very end.
+    const int lastScan = int(bytes.lastIndexOf(QByteArray("\xFF\xDA", 2)));
+    const QByteArray scan = bytes.mid(lastScan, bytes.size() - 2 - lastScan);
+    QByteArray out = bytes.left(bytes.size() - 2);
+    for (int i = 0; i < repeats; ++i) {
+        out += scan;
+    }
+    return out + QByteArray("\xFF\xD9", 2);
+}
+
 QByteArray crxEndlessLoop()
 {
     QByteArray bytes = be32(24) + "ftyp" + "crx " + be32(1) + "crx " + "isom";

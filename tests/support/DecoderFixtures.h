@@ -41,6 +41,10 @@ QByteArray tiff(const TiffSpec &spec);
 // header: the decoder makes the whole picture out of nothing.
 QByteArray jpegHeaderOnly(std::uint16_t width, std::uint16_t height, bool progressive = false);
 
+// A 16 x 16 progressive JPEG whose last scan is repeated `repeats` more times: every scan is a pass
+// over the whole picture, so scans that cost a few bytes each can keep a decoder busy for long.
+QByteArray progressiveJpegWithRepeatedScan(int repeats);
+
 // 67 bytes: an ISO-BMFF `ftyp` box of brand "crx " followed by a box whose 64-bit size is 0. Its
 // CR3 parser loops for ever on it.
 QByteArray crxEndlessLoop();

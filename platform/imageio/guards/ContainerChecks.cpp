@@ -75,6 +75,60 @@ int tiffTypeSize(std::uint32_t type)
     }
 }
 
+// Encoders write about ten scans for a progressive JPEG; a few hundred is already absurd.
+constexpr int kMaxScans = 256;
+
+// The scans of a JPEG from the first scan header at `at` on: the markers between the entropy-coded
+// segments are found by their 0xFF byte that is neither stuffing (0xFF00) nor a restart marker.
+int countScans(const Source &source, std::int64_t at)
+{
+    const std::int64_t end = source.size();
+    int scans = 0;
+    bool inScan = false;
+    constexpr int kWindow = 1 << 16;
+    while (at < end && scans <= kMaxScans) {
+        if (!inScan) {
+            const QByteArray marker = source.readAt(at, 4);
+            if (marker.size() < 2 || std::uint8_t(marker[0]) != 0xFF) {
+                break;
+            }
+            const std::uint8_t code = std::uint8_t(marker[1]);
+            if (code == 0xFF) {
+                ++at; // fill byte
+                continue;
+            }
+            if (code == 0xD9 || marker.size() < 4) {
+                break;
+            }
+            const std::int64_t length = (std::uint8_t(marker[2]) << 8) | std::uint8_t(marker[3]);
+            if (code == 0xDA) {
+                ++scans;
+                inScan = true;
+            }
+            at += 2 + length;
+            continue;
+        }
+        const QByteArray window = source.readAt(at, kWindow);
+        if (window.size() < 2) {
+            break;
+        }
+        qsizetype i = 0;
+        for (; i + 1 < window.size(); ++i) {
+            if (std::uint8_t(window[i]) == 0xFF) {
+                const std::uint8_t next = std::uint8_t(window[i + 1]);
+                if (next != 0x00 && next != 0xFF && (next < 0xD0 || next > 0xD7)) {
+                    break;
+                }
+            }
+        }
+        at += i;
+        if (i + 1 < window.size()) {
+            inScan = false;
+        }
+    }
+    return scans;
+}
+
 } // namespace
 
 QByteArray BytesSource::readAt(std::int64_t offset, int length) const
@@ -181,6 +235,10 @@ Layout checkJpeg(const Source &source)
             // the picture (two bytes each), whatever size it is scaled to.
             if (progressive || scanComponents < frameComponents) {
                 layout.workBytes = 2LL * layout.size.width() * layout.size.height() * frameComponents;
+                // Each scan walks that whole buffer, and a scan can cost only a few bytes of file.
+                if (countScans(source, at) > kMaxScans) {
+                    return failure(QStringLiteral("The JPEG has too many scans"));
+                }
             }
             return layout;
         }

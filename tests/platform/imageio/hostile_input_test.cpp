@@ -410,6 +410,16 @@ INSTANTIATE_TEST_SUITE_P(
                                [] { return jpegHeaderOnly(12000, 12000, true); }}),
     [](const ::testing::TestParamInfo<BombCase> &info) { return caseName(info.param.description); });
 
+TEST_F(HostileInput, AJpegOfEndlessScansIsRefused)
+{
+    write("few.jpg", progressiveJpegWithRepeatedScan(0));
+    write("many.jpg", progressiveJpegWithRepeatedScan(400));
+    EXPECT_TRUE(decodeFull(file("few.jpg"))) << "an ordinary progressive JPEG decodes";
+    EXPECT_TRUE(decodeThumbnail(file("few.jpg"), 144, true));
+    EXPECT_FALSE(decodeFull(file("many.jpg")));
+    EXPECT_FALSE(decodeThumbnail(file("many.jpg"), 144, true));
+}
+
 TEST_F(HostileInput, OrdinaryPicturesStillDecodeUnderTheChecks)
 {
     // The checks refuse what a file cannot hold, not large honest pictures.
