@@ -9,8 +9,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +18,8 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 extern char **environ;
 
@@ -165,7 +165,9 @@ class Child
         const QByteArray fromImageText = fromImage ? "1" : "0";
         const QByteArray pixels = QByteArray::number(qlonglong(limits().maxPixels));
         const QByteArray memory = QByteArray::number(limits().maxAllocationMB);
-        const QByteArray cpu = QByteArray::number(timeLimitMs() / 1000 + 5);
+        // LibRaw may decode on every core; its CPU time is the sum over them.
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const QByteArray cpu = QByteArray::number(qlonglong(timeLimitMs() / 1000 + 5) * cores);
         char *argv[] = {const_cast<char *>(path.constData()),
                         const_cast<char *>(mode),
                         const_cast<char *>(fromImageText.constData()),
@@ -185,12 +187,8 @@ class Child
         return true;
     }
     int output() const { return m_out; }
-    void kill()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-        }
-    }
+
+  private:
     void reap()
     {
         while (m_pid > 0 && ::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
@@ -198,14 +196,14 @@ class Child
         m_pid = -1;
     }
 
-  private:
     pid_t m_pid = -1;
     int m_out = -1;
 };
 
-// One helper run: what it made (or why not), with *timedOut set when it overran.
+// One helper run: what it made (or why not), with *timedOut set when it overran. A bitmap is read
+// into *bitmap rather than into the output's data.
 extract::Output runOnce(const RegularFile &file, const char *mode, bool fromImage, int *orientation,
-                        bool *timedOut)
+                        bool *timedOut, QImage *bitmap)
 {
     extract::Output output;
     output.error = "The raw decoder failed";
@@ -235,9 +233,23 @@ extract::Output runOnce(const RegularFile &file, const char *mode, bool fromImag
             output.kind = extract::Output::Kind(header.kind);
             output.width = header.width;
             output.height = header.height;
-            output.data.resize(std::size_t(header.dataLength));
-            got = readFully(child.output(), reinterpret_cast<char *>(output.data.data()), output.data.size(),
-                            deadline);
+            if (output.kind == extract::Output::Bitmap) {
+                // Straight into the picture, row by row, so that a large bitmap is held only once.
+                *bitmap = QImage(header.width, header.height, QImage::Format_RGB888);
+                const std::size_t row = std::size_t(header.width) * 3;
+                for (int y = 0; got == ReadResult::Done && y < header.height && !bitmap->isNull(); ++y) {
+                    got = readFully(child.output(), reinterpret_cast<char *>(bitmap->scanLine(y)), row,
+                                    deadline);
+                }
+                if (bitmap->isNull() || got != ReadResult::Done) {
+                    *bitmap = QImage();
+                    got = got == ReadResult::Done ? ReadResult::Ended : got;
+                }
+            } else {
+                output.data.resize(std::size_t(header.dataLength));
+                got = readFully(child.output(), reinterpret_cast<char *>(output.data.data()),
+                                output.data.size(), deadline);
+            }
             if (got != ReadResult::Done) {
                 output = {};
                 output.error = "The raw decoder failed";
@@ -261,19 +273,29 @@ Result run(const RegularFile &file, const Request &request, int *orientation)
     }
     bool timedOut = false;
     auto once = [&](const char *mode) {
-        return runOnce(file, mode, request.fromImageIfAbsent, orientation, &timedOut);
+        QImage bitmap;
+        extract::Output output =
+            runOnce(file, mode, request.fromImageIfAbsent, orientation, &timedOut, &bitmap);
+        return std::make_pair(std::move(output), std::move(bitmap));
+    };
+    auto picture = [](const std::pair<extract::Output, QImage> &made, int maxPixelSize) {
+        if (made.first.kind == extract::Output::Bitmap) {
+            return made.second.isNull() ? Result::failure(QStringLiteral("The raw decoder failed"))
+                                        : Result{fitInto(made.second, maxPixelSize), {}};
+        }
+        return pictureOf(made.first, maxPixelSize);
     };
     Result result;
     if (request.mode == Mode::Orientation) {
-        result = pictureOf(once("orientation"), 0);
+        result = picture(once("orientation"), 0);
     } else if (request.mode == Mode::Full) {
-        result = pictureOf(once("full"), 0);
+        result = picture(once("full"), 0);
     } else {
-        const extract::Output output = once("thumbnail");
-        result = pictureOf(output, request.maxPixelSize);
-        if (!result && !timedOut && output.kind == extract::Output::Jpeg && request.fromImageIfAbsent) {
+        const auto made = once("thumbnail");
+        result = picture(made, request.maxPixelSize);
+        if (!result && !timedOut && made.first.kind == extract::Output::Jpeg && request.fromImageIfAbsent) {
             // A preview that cannot be decoded counts as none.
-            result = pictureOf(once("half"), request.maxPixelSize);
+            result = picture(once("half"), request.maxPixelSize);
         }
     }
     if (timedOut) {
