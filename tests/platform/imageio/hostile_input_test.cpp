@@ -266,25 +266,48 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- A parser that never returns ------------------------------------------------------------------
 
-class EndlessRawParser : public HostileInput, public ::testing::WithParamInterface<const char *>
+struct LoopCase {
+    const char *description;
+    const char *name;
+    QByteArray (*bytes)();
+};
+
+void PrintTo(const LoopCase &c, std::ostream *out)
+{
+    *out << c.description;
+}
+
+class EndlessRawParser : public HostileInput, public ::testing::WithParamInterface<LoopCase>
 {
 };
 
+// Content sniffing hands the brand "crx " to LibRaw whatever the file is called. The loop at the
+// top level is refused by the box check; the one a level down reaches LibRaw in its helper.
 TEST_P(EndlessRawParser, GivesNoPictureWithinTheTimeLimit)
 {
-    const QString name = QString::fromUtf8(GetParam());
-    write(name, crxEndlessLoop());
+    const LoopCase &c = GetParam();
+    const QString name = QString::fromUtf8(c.name);
+    write(name, c.bytes());
     ASSERT_EQ(QFileInfo(file(name)).size(), 67);
     const Outcome outcome = inChild(
-        dir.path(), [&] { return picturesOf(file(name)); }, std::chrono::seconds(60));
+        dir.path(),
+        [&] {
+            qputenv("ORVANE_RAW_TIMEOUT_MS", "1500");
+            return picturesOf(file(name));
+        },
+        std::chrono::seconds(60));
     ASSERT_TRUE(outcome.returned) << "the decoder never returned";
     EXPECT_EQ(outcome.report.pictures, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, EndlessRawParser, ::testing::Values("photo.cr3", "photo.jpg", "photo.tif"),
-                         [](const ::testing::TestParamInfo<const char *> &info) {
-                             return caseName(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Names, EndlessRawParser,
+    ::testing::Values(LoopCase{"top level loop named cr3", "photo.cr3", crxEndlessLoop},
+                      LoopCase{"top level loop named jpg", "photo.jpg", crxEndlessLoop},
+                      LoopCase{"top level loop named tif", "photo.tif", crxEndlessLoop},
+                      LoopCase{"nested loop named jpg", "nested.jpg", crxNestedEndlessLoop},
+                      LoopCase{"nested loop named tif", "nested.tif", crxNestedEndlessLoop}),
+    [](const ::testing::TestParamInfo<LoopCase> &info) { return caseName(info.param.description); });
 
 // The hang one level down passes the box check and reaches LibRaw: the helper runs out of time, is
 // killed and reaped, and the file is refused at once from then on.
