@@ -1,7 +1,9 @@
 #include "platform/imageio/ImageDecoding.h"
 
 #include "platform/imageio/HeifDecoding.h"
-#include "platform/imageio/RawDecoding.h"
+#include "platform/imageio/guards/ContainerChecks.h"
+#include "platform/imageio/guards/RegularFile.h"
+#include "platform/imageio/raw/RawProcess.h"
 
 #include <exiv2/exiv2.hpp>
 
@@ -12,21 +14,17 @@
 
 #include <array>
 
-namespace imagedecoding {
-
-const Limits &limits()
+namespace imagedecoding
 {
-    static const Limits theLimits;
-    return theLimits;
-}
 
-namespace {
+namespace
+{
 
 bool hasRawEnding(const QString &path)
 {
-    static const std::array<const char *, 15> endings = {"cr2", "cr3", "nef", "nrw", "orf", "sr2", "arw",
-                                                          "pef", "3fr", "mef", "raf", "rw2", "srw", "dng",
-                                                          "mrw"};
+    static const std::array<const char *, 15> endings = {"cr2", "cr3", "nef", "nrw", "orf",
+                                                         "sr2", "arw", "pef", "3fr", "mef",
+                                                         "raf", "rw2", "srw", "dng", "mrw"};
     const QString suffix = QFileInfo(path).suffix().toLower();
     for (const char *ending : endings) {
         if (suffix == QLatin1String(ending)) {
@@ -46,127 +44,15 @@ void applyQtLimit()
     (void)done;
 }
 
-QString checkFile(const QString &path)
-{
-    QFileInfo info(path);
-    if (!info.exists()) {
-        return QStringLiteral("The file does not exist");
-    }
-    if (!info.isFile()) {
-        return QStringLiteral("Not a file");
-    }
-    if (info.size() == 0) {
-        return QStringLiteral("The file is empty");
-    }
-    if (info.size() > limits().maxFileBytes) {
-        return QStringLiteral("The file is too large");
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QStringLiteral("The file cannot be read");
-    }
-    return {};
-}
+// The photo opened for decoding: a regular file of a size the decoders take, and its kind.
+struct Opened {
+    RegularFile file;
+    Kind kind = Kind::Unknown;
+    QString error;
+};
 
-QString checkPixels(QSize size)
+Kind sniffHead(const QByteArray &head, const QString &path, const RegularFile &file)
 {
-    if (!size.isValid() || size.isEmpty()) {
-        return {};
-    }
-    if (std::int64_t(size.width()) * size.height() > limits().maxPixels) {
-        return QStringLiteral("The picture is too large (%1 x %2)").arg(size.width()).arg(size.height());
-    }
-    return {};
-}
-
-Result readWithQt(QImageReader &reader, QSize scaled = {})
-{
-    applyQtLimit();
-    reader.setAutoTransform(false);
-    reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
-    if (QString why = checkPixels(size); !why.isEmpty()) {
-        return Result::failure(why);
-    }
-    if (scaled.isValid() && scaled != size) {
-        reader.setScaledSize(scaled);
-    }
-    QImage image = reader.read();
-    if (image.isNull()) {
-        return Result::failure(reader.errorString());
-    }
-    return {image, {}};
-}
-
-Result decodeFullQt(const QString &path)
-{
-    QImageReader reader(path);
-    return readWithQt(reader);
-}
-
-// The Exif thumbnail of a JPEG or TIFF (a small JPEG, or uncompressed), read through exiv2.
-QImage exifThumbnail(const QString &path)
-{
-    try {
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        auto image = Exiv2::ImageFactory::open(std::string(QFile::encodeName(path).constData()));
-        if (image.get() == nullptr) {
-            return {};
-        }
-        image->readMetadata();
-        Exiv2::ExifThumbC thumb(image->exifData());
-        Exiv2::DataBuf data = thumb.copy();
-        if (data.size_ <= 0 || data.size_ > 16 * 1024 * 1024) {
-            return {};
-        }
-        QByteArray bytes(reinterpret_cast<const char *>(data.pData_), int(data.size_));
-        QBuffer buffer(&bytes);
-        QImageReader reader(&buffer);
-        Result result = readWithQt(reader);
-        return result.image;
-    } catch (const Exiv2::AnyError &) {
-        return {};
-    } catch (const std::exception &) {
-        return {};
-    }
-}
-
-Result decodeThumbnailQt(const QString &path, Kind kind, int maxPixelSize, bool fromImageIfAbsent)
-{
-    if (kind == Kind::Jpeg || kind == Kind::Tiff) {
-        QImage thumb = exifThumbnail(path);
-        if (!thumb.isNull()) {
-            return {fitInto(thumb, maxPixelSize), {}};
-        }
-    }
-    if (!fromImageIfAbsent) {
-        return Result::failure(QStringLiteral("The file holds no thumbnail"));
-    }
-    QImageReader reader(path);
-    if (kind == Kind::Jpeg) {
-        // The JPEG reader scales while it decodes (DCT scaling), far cheaper than a full decode.
-        Result result = readWithQt(reader, fittedSize(reader.size(), maxPixelSize));
-        if (result) {
-            result.image = fitInto(result.image, maxPixelSize);
-        }
-        return result;
-    }
-    Result result = readWithQt(reader);
-    if (result) {
-        result.image = fitInto(result.image, maxPixelSize);
-    }
-    return result;
-}
-
-} // namespace
-
-Kind sniff(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return Kind::Unknown;
-    }
-    const QByteArray head = file.read(32);
     auto at = [&](int offset, const char *magic, int length) {
         return head.size() >= offset + length && head.mid(offset, length) == QByteArray(magic, length);
     };
@@ -201,50 +87,206 @@ Kind sniff(const QString &path)
     if (hasRawEnding(path)) {
         return Kind::Raw;
     }
-    file.close();
-    if (!QImageReader::imageFormat(path).isEmpty()) {
+    if (!QImageReader::imageFormat(file.pinnedPath()).isEmpty()) {
         return Kind::OtherQt;
     }
     return Kind::Unknown;
 }
 
-QSize fittedSize(QSize size, int maxPixelSize)
+Opened openPhoto(const QString &path)
 {
-    if (maxPixelSize <= 0 || !size.isValid() || std::max(size.width(), size.height()) <= maxPixelSize) {
-        return size;
+    Opened opened;
+    opened.file = RegularFile::open(path, &opened.error);
+    if (!opened.file.isOpen()) {
+        return opened;
     }
-    if (size.width() >= size.height()) {
-        const int h = std::max(1, int(std::lround(double(size.height()) * maxPixelSize / size.width())));
-        return {maxPixelSize, h};
+    if (opened.file.size() == 0) {
+        opened.error = QStringLiteral("The file is empty");
+    } else if (opened.file.size() > limits().maxFileBytes) {
+        opened.error = QStringLiteral("The file is too large");
+    } else {
+        opened.kind = sniffHead(opened.file.readAt(0, 32), path, opened.file);
     }
-    const int w = std::max(1, int(std::lround(double(size.width()) * maxPixelSize / size.height())));
-    return {w, maxPixelSize};
+    return opened;
 }
 
-QImage fitInto(const QImage &image, int maxPixelSize)
+class FileSource : public checks::Source
 {
-    const QSize target = fittedSize(image.size(), maxPixelSize);
-    if (image.isNull() || target == image.size()) {
-        return image;
+  public:
+    explicit FileSource(const RegularFile &file) : m_file(file) {}
+    std::int64_t size() const override { return m_file.size(); }
+    QByteArray readAt(std::int64_t offset, int length) const override
+    {
+        return m_file.readAt(offset, length);
     }
-    return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+  private:
+    const RegularFile &m_file;
+};
+
+// The structure check for what is handed to Qt or a library; an unchecked kind passes.
+checks::Layout layoutOf(const checks::Source &source, Kind kind)
+{
+    switch (kind) {
+    case Kind::Jpeg:
+        return checks::checkJpeg(source);
+    case Kind::Png:
+        return checks::checkPng(source);
+    case Kind::Tiff:
+        return checks::checkTiff(source);
+    case Kind::Heic:
+        return checks::checkBmff(source);
+    case Kind::Raw: {
+        const QByteArray head = source.readAt(0, 12);
+        // CR3 is ISO-BMFF; LibRaw's parser of it trusts every box size.
+        return head.mid(4, 8) == "ftypcrx " ? checks::checkBmff(source) : checks::Layout{};
+    }
+    case Kind::OtherQt:
+    case Kind::Unknown:
+        break;
+    }
+    return {};
+}
+
+QString checkPixels(QSize size)
+{
+    if (!size.isValid() || size.isEmpty()) {
+        return {};
+    }
+    if (std::int64_t(size.width()) * size.height() > limits().maxPixels) {
+        return QStringLiteral("The picture is too large (%1 x %2)").arg(size.width()).arg(size.height());
+    }
+    return {};
+}
+
+// Decodes with Qt, at scaled when that is given (JPEG scales while decoding), after checking
+// that the picture fits both the pixel limit and what a file of fileBytes can plausibly hold.
+Result readWithQt(QImageReader &reader, const checks::Layout &layout, std::int64_t fileBytes,
+                  QSize scaled = {})
+{
+    applyQtLimit();
+    reader.setAutoTransform(false);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (QString why = checkPixels(size); !why.isEmpty()) {
+        return Result::failure(why);
+    }
+    const bool scaling = scaled.isValid() && scaled != size;
+    // JPEG's scaled decoding goes down to an eighth of each side at most.
+    const QSize decoded = scaling ? scaled.expandedTo(size / 8) : size;
+    if (QString why = checks::checkPlausible(layout, decoded, fileBytes); !why.isEmpty()) {
+        return Result::failure(why);
+    }
+    if (scaling) {
+        reader.setScaledSize(scaled);
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        return Result::failure(reader.errorString());
+    }
+    return {image, {}};
+}
+
+Result decodeFullQt(const Opened &opened, const checks::Layout &layout)
+{
+    QImageReader reader(opened.file.pinnedPath());
+    return readWithQt(reader, layout, opened.file.size());
+}
+
+// The Exif thumbnail of a JPEG or TIFF (a small JPEG, or uncompressed), read through exiv2.
+QImage exifThumbnail(const RegularFile &file)
+{
+    try {
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        auto image = Exiv2::ImageFactory::open(std::string(QFile::encodeName(file.pinnedPath()).constData()));
+        if (image.get() == nullptr) {
+            return {};
+        }
+        image->readMetadata();
+        Exiv2::ExifThumbC thumb(image->exifData());
+        Exiv2::DataBuf data = thumb.copy();
+        if (data.size_ <= 0 || data.size_ > 16 * 1024 * 1024) {
+            return {};
+        }
+        QByteArray bytes(reinterpret_cast<const char *>(data.pData_), int(data.size_));
+        const checks::BytesSource source(bytes);
+        const checks::Layout layout =
+            bytes.startsWith("\xFF\xD8") ? checks::checkJpeg(source) : checks::Layout{};
+        if (!layout.ok()) {
+            return {};
+        }
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        Result result = readWithQt(reader, layout, bytes.size());
+        return result.image;
+    } catch (const Exiv2::AnyError &) {
+        return {};
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+Result decodeThumbnailQt(const Opened &opened, const checks::Layout &layout, int maxPixelSize,
+                         bool fromImageIfAbsent)
+{
+    const Kind kind = opened.kind;
+    if (kind == Kind::Jpeg || kind == Kind::Tiff) {
+        QImage thumb = exifThumbnail(opened.file);
+        if (!thumb.isNull()) {
+            return {fitInto(thumb, maxPixelSize), {}};
+        }
+    }
+    if (!fromImageIfAbsent) {
+        return Result::failure(QStringLiteral("The file holds no thumbnail"));
+    }
+    QImageReader reader(opened.file.pinnedPath());
+    if (kind == Kind::Jpeg) {
+        // The JPEG reader scales while it decodes (DCT scaling), far cheaper than a full decode.
+        Result result =
+            readWithQt(reader, layout, opened.file.size(), fittedSize(reader.size(), maxPixelSize));
+        if (result) {
+            result.image = fitInto(result.image, maxPixelSize);
+        }
+        return result;
+    }
+    Result result = readWithQt(reader, layout, opened.file.size());
+    if (result) {
+        result.image = fitInto(result.image, maxPixelSize);
+    }
+    return result;
+}
+
+} // namespace
+
+Kind sniff(const QString &path)
+{
+    const RegularFile file = RegularFile::open(path);
+    if (!file.isOpen()) {
+        return Kind::Unknown;
+    }
+    return sniffHead(file.readAt(0, 32), path, file);
 }
 
 Result decodeFull(const QString &path)
 {
-    if (QString why = checkFile(path); !why.isEmpty()) {
-        return Result::failure(why);
+    const Opened opened = openPhoto(path);
+    if (!opened.error.isEmpty()) {
+        return Result::failure(opened.error);
     }
-    switch (sniff(path)) {
+    const checks::Layout layout = layoutOf(FileSource(opened.file), opened.kind);
+    if (!layout.ok()) {
+        return Result::failure(layout.error);
+    }
+    switch (opened.kind) {
     case Kind::Jpeg:
     case Kind::Png:
     case Kind::Tiff:
     case Kind::OtherQt:
-        return decodeFullQt(path);
+        return decodeFullQt(opened, layout);
     case Kind::Heic:
-        return heif::decodeFull(path);
+        return heif::decodeFull(opened.file.pinnedPath());
     case Kind::Raw:
-        return raw::decodeFull(path);
+        return raw::helper::run(opened.file, {raw::helper::Mode::Full, 0, false});
     case Kind::Unknown:
         break;
     }
@@ -253,19 +295,24 @@ Result decodeFull(const QString &path)
 
 Result decodeThumbnail(const QString &path, int maxPixelSize, bool fromImageIfAbsent)
 {
-    if (QString why = checkFile(path); !why.isEmpty()) {
-        return Result::failure(why);
+    const Opened opened = openPhoto(path);
+    if (!opened.error.isEmpty()) {
+        return Result::failure(opened.error);
     }
-    switch (const Kind kind = sniff(path)) {
+    const checks::Layout layout = layoutOf(FileSource(opened.file), opened.kind);
+    if (!layout.ok()) {
+        return Result::failure(layout.error);
+    }
+    switch (opened.kind) {
     case Kind::Jpeg:
     case Kind::Png:
     case Kind::Tiff:
     case Kind::OtherQt:
-        return decodeThumbnailQt(path, kind, maxPixelSize, fromImageIfAbsent);
+        return decodeThumbnailQt(opened, layout, maxPixelSize, fromImageIfAbsent);
     case Kind::Heic:
-        return heif::decodeThumbnail(path, maxPixelSize, fromImageIfAbsent);
+        return heif::decodeThumbnail(opened.file.pinnedPath(), maxPixelSize, fromImageIfAbsent);
     case Kind::Raw:
-        return raw::decodeThumbnail(path, maxPixelSize, fromImageIfAbsent);
+        return raw::helper::run(opened.file, {raw::helper::Mode::Thumbnail, maxPixelSize, fromImageIfAbsent});
     case Kind::Unknown:
         break;
     }

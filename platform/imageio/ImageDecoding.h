@@ -8,25 +8,26 @@
 // Decoding of the pictures behind an image source: the full-size image and a thumbnail of
 // image 0, for JPEG, PNG, TIFF (Qt's readers), HEIC (libheif) and the camera raw types (LibRaw).
 // Every decoder runs under the limits below, so a hostile file ends in an error, never in an
-// exhausted machine.
-namespace imagedecoding {
+// exhausted or frozen machine: only regular files are read, container structures are checked
+// against the file's size before a library sees them, and LibRaw runs in a helper program with a
+// time limit (RawDecoding.h).
+namespace imagedecoding
+{
 
 // What a file holds, judged by its first bytes (and, for TIFF-shaped raw files, by its name).
 enum class Kind { Unknown, Jpeg, Png, Tiff, Heic, Raw, OtherQt };
 
-struct Limits
-{
-    std::int64_t maxPixels = 150'000'000; // the largest camera sensors
+struct Limits {
+    std::int64_t maxPixels = 150'000'000;  // the largest camera sensors
     std::int64_t maxFileBytes = 1LL << 30; // 1 GiB
-    int maxAllocationMB = 640;     // Qt's and LibRaw's ceiling for one picture
+    int maxAllocationMB = 640;             // Qt's and LibRaw's ceiling for one picture
 };
 const Limits &limits();
 
 Kind sniff(const QString &path);
 
 // The result of a decode: a picture, or the reason there is none.
-struct Result
-{
+struct Result {
     QImage image;
     QString error;
     explicit operator bool() const { return !image.isNull(); }

@@ -1,58 +1,31 @@
 #include "platform/imageio/RawDecoding.h"
 
-#include <libraw/libraw.h>
+#include "platform/imageio/guards/ContainerChecks.h"
+#include "platform/imageio/raw/RawProcess.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
 #include <cstring>
-#include <memory>
 
-namespace imagedecoding::raw {
-
-namespace {
-
-struct MemImage
+namespace imagedecoding::raw
 {
-    libraw_processed_image_t *image = nullptr;
-    ~MemImage() { LibRaw::dcraw_clear_mem(image); }
-};
 
-QString why(int code)
+extract::Limits extractLimits()
 {
-    return QString::fromUtf8(libraw_strerror(code));
+    return {limits().maxPixels, unsigned(limits().maxAllocationMB)};
 }
 
-std::unique_ptr<LibRaw> openRaw(const QString &path, QString &error)
+Result pictureOf(const extract::Output &output, int maxPixelSize)
 {
-    auto processor = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
-    auto &params = processor->imgdata.params;
-    params.user_flip = 0;        // never turned here: the caller turns by the photo's orientation
-    params.use_camera_wb = 1;
-    params.output_bps = 8;
-    params.max_raw_memory_mb = unsigned(limits().maxAllocationMB);
-    const int rc = processor->open_file(QFile::encodeName(path).constData());
-    if (rc != LIBRAW_SUCCESS) {
-        error = why(rc);
-        return {};
-    }
-    const auto &sizes = processor->imgdata.sizes;
-    const std::int64_t pixels = std::int64_t(sizes.raw_width) * sizes.raw_height;
-    if (pixels <= 0 || pixels > limits().maxPixels) {
-        error = QStringLiteral("The raw picture is too large or empty");
-        return {};
-    }
-    return processor;
-}
-
-Result fromMemImage(const libraw_processed_image_t *mem, int maxPixelSize)
-{
-    if (!mem) {
-        return Result::failure(QStringLiteral("No picture"));
-    }
-    if (mem->type == LIBRAW_IMAGE_JPEG) {
-        QByteArray bytes(reinterpret_cast<const char *>(mem->data), int(mem->data_size));
+    if (output.kind == extract::Output::Jpeg) {
+        QByteArray bytes(reinterpret_cast<const char *>(output.data.data()), qsizetype(output.data.size()));
+        const checks::BytesSource source(bytes);
+        const checks::Layout layout = checks::checkJpeg(source);
+        if (!layout.ok()) {
+            return Result::failure(layout.error);
+        }
         QBuffer buffer(&bytes);
         QImageReader reader(&buffer);
         reader.setAutoTransform(false);
@@ -61,6 +34,11 @@ Result fromMemImage(const libraw_processed_image_t *mem, int maxPixelSize)
             return Result::failure(QStringLiteral("The preview is too large"));
         }
         const QSize target = fittedSize(size, maxPixelSize);
+        // The preview is decoded to about the size asked for (at least an eighth of each side).
+        const QSize decoded = target.isValid() ? target.expandedTo(size / 8) : size;
+        if (QString why = checks::checkPlausible(layout, decoded, bytes.size()); !why.isEmpty()) {
+            return Result::failure(why);
+        }
         if (target.isValid() && target != size) {
             reader.setScaledSize(target);
         }
@@ -70,105 +48,75 @@ Result fromMemImage(const libraw_processed_image_t *mem, int maxPixelSize)
         }
         return {fitInto(image, maxPixelSize), {}};
     }
-    if (mem->type == LIBRAW_IMAGE_BITMAP && mem->colors == 3 && mem->bits == 8 && mem->width > 0 &&
-        mem->height > 0 && std::size_t(mem->width) * mem->height * 3 <= mem->data_size) {
-        QImage image(mem->width, mem->height, QImage::Format_RGB888);
+    if (output.kind == extract::Output::Bitmap) {
+        const std::size_t row = std::size_t(output.width) * 3;
+        if (output.width <= 0 || output.height <= 0 ||
+            std::int64_t(output.width) * output.height > limits().maxPixels ||
+            output.data.size() < row * std::size_t(output.height)) {
+            return Result::failure(QStringLiteral("Unsupported picture layout"));
+        }
+        QImage image(output.width, output.height, QImage::Format_RGB888);
         if (image.isNull()) {
             return Result::failure(QStringLiteral("Out of memory"));
         }
-        for (int y = 0; y < mem->height; ++y) {
-            std::memcpy(image.scanLine(y), mem->data + std::size_t(y) * mem->width * 3,
-                        std::size_t(mem->width) * 3);
+        for (int y = 0; y < output.height; ++y) {
+            std::memcpy(image.scanLine(y), output.data.data() + std::size_t(y) * row, row);
         }
         return {fitInto(image, maxPixelSize), {}};
     }
-    return Result::failure(QStringLiteral("Unsupported picture layout"));
+    return Result::failure(output.error.empty() ? QStringLiteral("No picture")
+                                                : QString::fromStdString(output.error));
 }
 
-Result develop(LibRaw &processor, int maxPixelSize)
+} // namespace imagedecoding::raw
+
+namespace imagedecoding::raw::inprocess
 {
-    int rc = processor.unpack();
-    if (rc == LIBRAW_SUCCESS) {
-        rc = processor.dcraw_process();
-    }
-    if (rc != LIBRAW_SUCCESS) {
-        return Result::failure(why(rc));
-    }
-    MemImage mem;
-    mem.image = processor.dcraw_make_mem_image(&rc);
-    if (rc != LIBRAW_SUCCESS) {
-        return Result::failure(why(rc));
-    }
-    return fromMemImage(mem.image, maxPixelSize);
-}
-
-} // namespace
 
 Result decodeFull(const QString &path)
 {
-    try {
-        QString error;
-        auto processor = openRaw(path, error);
-        if (!processor) {
-            return Result::failure(error);
-        }
-        return develop(*processor, 0);
-    } catch (const std::exception &e) {
-        return Result::failure(QString::fromUtf8(e.what()));
-    }
+    return pictureOf(
+        extract::run(QFile::encodeName(path).constData(), extract::Mode::Full, false, extractLimits()), 0);
 }
 
 Result decodeThumbnail(const QString &path, int maxPixelSize, bool fromImageIfAbsent)
 {
-    try {
-        QString error;
-        auto processor = openRaw(path, error);
-        if (!processor) {
-            return Result::failure(error);
-        }
-        if (processor->unpack_thumb() == LIBRAW_SUCCESS) {
-            int rc = 0;
-            MemImage mem;
-            mem.image = processor->dcraw_make_mem_thumb(&rc);
-            if (rc == LIBRAW_SUCCESS) {
-                Result result = fromMemImage(mem.image, maxPixelSize);
-                if (result) {
-                    return result;
-                }
-            }
-        }
-        if (!fromImageIfAbsent) {
-            return Result::failure(QStringLiteral("The file holds no preview"));
-        }
-        // No usable preview: half size is the cheapest decode LibRaw has.
-        processor->imgdata.params.half_size = 1;
-        return develop(*processor, maxPixelSize);
-    } catch (const std::exception &e) {
-        return Result::failure(QString::fromUtf8(e.what()));
+    const QByteArray native = QFile::encodeName(path);
+    const extract::Output output =
+        extract::run(native.constData(), extract::Mode::Thumbnail, fromImageIfAbsent, extractLimits());
+    Result result = pictureOf(output, maxPixelSize);
+    if (!result && output.kind == extract::Output::Jpeg && fromImageIfAbsent) {
+        // A preview that cannot be decoded counts as none.
+        result = pictureOf(extract::run(native.constData(), extract::Mode::HalfSize, false, extractLimits()),
+                           maxPixelSize);
     }
+    return result;
 }
 
-int converterOrientation(const QString &path)
+Result decodeFull(const QByteArray &bytes)
 {
-    try {
-        QString error;
-        auto processor = openRaw(path, error);
-        if (!processor) {
-            return 1;
-        }
-        switch (processor->imgdata.sizes.flip) {
-        case 3:
-            return 3;
-        case 5:
-            return 8;
-        case 6:
-            return 6;
-        default:
-            return 1;
-        }
-    } catch (const std::exception &) {
-        return 1;
-    }
+    return pictureOf(extract::runOnBytes(bytes.constData(), std::size_t(bytes.size()), extract::Mode::Full,
+                                         false, extractLimits()),
+                     0);
 }
 
-} // namespace imagedecoding::raw
+Result decodeThumbnail(const QByteArray &bytes, int maxPixelSize, bool fromImageIfAbsent)
+{
+    const auto run = [&](extract::Mode mode) {
+        return extract::runOnBytes(bytes.constData(), std::size_t(bytes.size()), mode, fromImageIfAbsent,
+                                   extractLimits());
+    };
+    const extract::Output output = run(extract::Mode::Thumbnail);
+    Result result = pictureOf(output, maxPixelSize);
+    if (!result && output.kind == extract::Output::Jpeg && fromImageIfAbsent) {
+        result = pictureOf(run(extract::Mode::HalfSize), maxPixelSize);
+    }
+    return result;
+}
+
+int flipOrientation(const QString &path)
+{
+    return extract::flipOrientation(QFile::encodeName(path).constData(), extractLimits());
+}
+
+} // namespace imagedecoding::raw::inprocess

@@ -1,5 +1,6 @@
 #include "platform/imageio/HeifDecoding.h"
 #include "platform/imageio/ImageDecoding.h"
+#include "platform/imageio/RawDecoding.h"
 #include "tests/support/AsNobody.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/PhotoFixtures.h"
@@ -252,6 +253,39 @@ TEST_F(Decoding, RawEmbeddedPreviewServesTheThumbnail)
     const auto full = decodeFull(path);
     ASSERT_TRUE(full);
     EXPECT_EQ(full.image.size(), QSize(64, 48)) << "the full image is the mosaic, not the preview";
+}
+
+TEST_F(Decoding, InProcessRawCallsMatchTheHelperByPathAndByBytes)
+{
+    // The helper program and fuzz targets call LibRaw in process; the application goes through the
+    // helper. All three give the same pictures.
+    QImage green(160, 120, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(green.save(&buffer, "JPEG", 90));
+    const QByteArray withPreview = rawfixtures::makeDng({64, 48, 1, jpeg});
+    const QByteArray mosaic = rawfixtures::makeDng({320, 240, 1, {}});
+    writeBytes(file("preview.dng"), withPreview);
+    writeBytes(file("mosaic.dng"), mosaic);
+    namespace inprocess = imagedecoding::raw::inprocess;
+    const QImage viaHelper = decodeThumbnail(file("preview.dng"), 144, true).image;
+    ASSERT_FALSE(viaHelper.isNull());
+    EXPECT_EQ(inprocess::decodeThumbnail(file("preview.dng"), 144, true).image, viaHelper);
+    EXPECT_EQ(inprocess::decodeThumbnail(withPreview, 144, true).image, viaHelper);
+    const QImage half = decodeThumbnail(file("mosaic.dng"), 144, true).image;
+    EXPECT_EQ(half.size(), QSize(144, 108));
+    EXPECT_EQ(inprocess::decodeThumbnail(mosaic, 144, true).image, half);
+    const QImage full = decodeFull(file("mosaic.dng")).image;
+    EXPECT_EQ(full.size(), QSize(320, 240));
+    EXPECT_EQ(inprocess::decodeFull(file("mosaic.dng")).image, full);
+    EXPECT_EQ(inprocess::decodeFull(mosaic).image, full);
+    EXPECT_EQ(inprocess::flipOrientation(file("mosaic.dng")), 1);
+    EXPECT_EQ(imagedecoding::raw::converterOrientation(file("mosaic.dng")), 1);
+    ASSERT_TRUE(rawfixtures::writeDng(file("turned.dng"), {64, 48, 6, {}}));
+    EXPECT_EQ(imagedecoding::raw::converterOrientation(file("turned.dng")), 6);
+    EXPECT_FALSE(inprocess::decodeFull(QByteArray("not a raw file")));
 }
 
 TEST_F(Decoding, NoThumbnailAndNotAllowedToMakeOne)
