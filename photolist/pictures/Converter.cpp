@@ -5,6 +5,7 @@
 #include "platform/framework/Resources.h"
 #include "platform/framework/Shell.h"
 #include "platform/framework/WorkingBitmap.h"
+#include "platform/imageio/ImageDecoding.h"
 #include "platform/imageio/Thumbnails.h"
 
 #include <QFile>
@@ -25,13 +26,7 @@ bool exists(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
-// half_mt opens what it is given and waits on it: a FIFO, a socket or a device would hold it (and
-// the window) until the time limit, so it only ever sees regular files (links followed).
-bool isRegularFile(const QString &path)
-{
-    struct stat info;
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
-}
+constexpr int kConverterTimeLimitMs = 30'000;
 
 bool renameNoReplace(const QString &from, const QString &to)
 {
@@ -90,7 +85,7 @@ std::shared_ptr<WorkingBitmap> runConverter(const QString &photoPath, const QStr
                                             const QString &outputEnding)
 {
     const FolderItem converter = resources::resourcesFolder().child(QStringLiteral("half_mt"));
-    if (!converter.exists() || !isRegularFile(photoPath)) {
+    if (!converter.exists() || !imagedecoding::fitForRawTools(photoPath)) {
         return {};
     }
     const QString outputPath = photoPath + outputEnding;
@@ -99,7 +94,12 @@ std::shared_ptr<WorkingBitmap> runConverter(const QString &photoPath, const QStr
         return {};
     }
 
+    // The converter runs on the main thread while the window waits: half a minute is far more
+    // than any honest raw takes it, and bounds what a hostile one can cost.
     Shell shell;
+    if (shell.timeLimit() <= 0 || shell.timeLimit() > kConverterTimeLimitMs) {
+        shell.setTimeLimit(kConverterTimeLimitMs);
+    }
     shell.execute(Window1::getcmdfile(converter.nativePath()) + options + Window1::getcmdfile(photoPath));
     if (shell.timedOut()) {
         // A killed run may have left half an output; the name was free before the run, so

@@ -267,6 +267,13 @@ Kind sniff(const QString &path)
     return sniffHead(file.readAt(0, 32), path, file);
 }
 
+bool fitForRawTools(const QString &path)
+{
+    const Opened opened = openPhoto(path);
+    return opened.error.isEmpty() && layoutOf(FileSource(opened.file), opened.kind).ok() &&
+           !raw::helper::overranBefore(opened.file);
+}
+
 Result decodeFull(const QString &path)
 {
     const Opened opened = openPhoto(path);

@@ -43,6 +43,11 @@ Result decodeFull(const QString &path);
 // thumbnail item, LibRaw's embedded preview or half-size decode). Never turned.
 Result decodeThumbnail(const QString &path, int maxPixelSize, bool fromImageIfAbsent);
 
+// Whether LibRaw's own tools (the half_mt converter) may be given this file. They run LibRaw's
+// parsers, which can loop for ever, so only a regular file whose container holds together, and on
+// which the raw decoder has not already run out of time, is handed to them.
+bool fitForRawTools(const QString &path);
+
 // Scales a picture down so that its longer side is at most maxPixelSize; never enlarges.
 QImage fitInto(const QImage &image, int maxPixelSize);
 

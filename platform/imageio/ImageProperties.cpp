@@ -1,10 +1,10 @@
 #include "platform/imageio/ImageProperties.h"
 
 #include "platform/imageio/ImageDecoding.h"
+#include "platform/imageio/raw/RawProcess.h"
 
 #include <exiv2/exiv2.hpp>
 #include <libheif/heif.h>
-#include <libraw/libraw.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -196,72 +196,14 @@ std::shared_ptr<Dictionary> tiffDictionary(const Exiv2::ExifData &exif)
     return dictionary->count() > 0 ? dictionary : nullptr;
 }
 
-// A file that has been checked to be a regular file before anything opened it (a FIFO blocks its
-// reader for ever, a device never ends), then opened without blocking and checked again on the
-// descriptor, so that nothing swapped in between is read. The libraries open the file through
-// the descriptor's name, which stays this very file whatever the path names meanwhile.
-class RegularFile
+using imagedecoding::RegularFile;
+
+// The name through which a library opens the file: the descriptor's, which stays this very file
+// whatever the path names meanwhile.
+std::string libraryPath(const RegularFile &file)
 {
-  public:
-    explicit RegularFile(const QString &path)
-    {
-        const QByteArray native = QFile::encodeName(path);
-        struct stat info {
-        };
-        if (::stat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) {
-            return;
-        }
-        m_fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (m_fd < 0) {
-            return;
-        }
-        if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) {
-            close();
-            return;
-        }
-        m_size = info.st_size;
-        const QString byDescriptor = QStringLiteral("/proc/self/fd/%1").arg(m_fd);
-        m_libraryPath =
-            ::access(QFile::encodeName(byDescriptor).constData(), R_OK) == 0 ? byDescriptor : path;
-    }
-    ~RegularFile() { close(); }
-    RegularFile(const RegularFile &) = delete;
-    RegularFile &operator=(const RegularFile &) = delete;
-
-    bool isOpen() const { return m_fd >= 0; }
-    qint64 size() const { return m_size; }
-    // Up to length bytes from offset; fewer at the end of the file or on an error.
-    QByteArray readAt(qint64 offset, qint64 length) const
-    {
-        QByteArray bytes(qsizetype(std::max<qint64>(0, length)), Qt::Uninitialized);
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t got =
-                ::pread(m_fd, bytes.data() + done, std::size_t(bytes.size() - done), offset + done);
-            if (got <= 0) {
-                break;
-            }
-            done += got;
-        }
-        bytes.truncate(done);
-        return bytes;
-    }
-    const QString &libraryPath() const { return m_libraryPath; }
-    std::string libraryPathBytes() const { return QFile::encodeName(m_libraryPath).toStdString(); }
-
-  private:
-    void close()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-
-    int m_fd = -1;
-    qint64 m_size = 0;
-    QString m_libraryPath;
-};
+    return QFile::encodeName(file.pinnedPath()).toStdString();
+}
 
 bool namedAsRaw(const QString &path)
 {
@@ -283,7 +225,7 @@ bool namedAsRaw(const QString &path)
 imagedecoding::Kind kindOf(const RegularFile &file, const QString &path)
 {
     using imagedecoding::Kind;
-    const Kind byContent = imagedecoding::sniff(file.libraryPath());
+    const Kind byContent = imagedecoding::sniff(file.pinnedPath());
     if ((byContent == Kind::Tiff || byContent == Kind::Unknown || byContent == Kind::OtherQt) &&
         namedAsRaw(path)) {
         return Kind::Raw;
@@ -370,7 +312,7 @@ bool readHeic(const RegularFile &file, Exiv2::ExifData &exif, QSize &size)
     // The context holds the file open: it and the handle are released on every way out.
     HeifContext context(heif_context_alloc());
     if (!context ||
-        heif_context_read_from_file(context.get(), file.libraryPathBytes().c_str(), nullptr).code !=
+        heif_context_read_from_file(context.get(), libraryPath(file).c_str(), nullptr).code !=
             heif_error_Ok) {
         return false;
     }
@@ -419,7 +361,7 @@ std::optional<QSize> pictureSize(const RegularFile &file, imagedecoding::Kind ki
     case Kind::Png:
     case Kind::Tiff:
     case Kind::OtherQt: {
-        QImageReader reader(file.libraryPath());
+        QImageReader reader(file.pinnedPath());
         reader.setDecideFormatFromContent(true);
         const QSize size = reader.size();
         if (reader.canRead() && size.isValid() && !size.isEmpty()) {
@@ -428,15 +370,19 @@ std::optional<QSize> pictureSize(const RegularFile &file, imagedecoding::Kind ki
         return std::nullopt;
     }
     case Kind::Raw: {
-        auto processor = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
-        if (processor->open_file(file.libraryPathBytes().c_str()) != LIBRAW_SUCCESS) {
+        // LibRaw's parsers can loop for ever on a damaged file, so it only ever runs in the helper
+        // program, under its time limit; LibRaw reading the file's flip is proof enough that it
+        // takes the file, and its size then stays unknown.
+        if (!imagedecoding::fitForRawTools(file.pinnedPath())) {
             return std::nullopt;
         }
-        const auto &sizes = processor->imgdata.sizes;
-        if (sizes.width == 0 || sizes.height == 0) {
+        int orientation = 0;
+        (void)imagedecoding::raw::helper::run(file, {imagedecoding::raw::helper::Mode::Orientation, 0, false},
+                                              &orientation);
+        if (orientation == 0) {
             return std::nullopt;
         }
-        return QSize(sizes.width, sizes.height);
+        return QSize();
     }
     case Kind::Heic: // libheif tells while the Exif block is read
     case Kind::Unknown:
@@ -465,8 +411,10 @@ void addMetadata(Dictionary &properties, const Exiv2::ExifData &exif)
 
 std::shared_ptr<Dictionary> readImage0(const QString &path)
 {
-    const RegularFile file(path);
-    if (!file.isOpen()) {
+    // Only a regular file is read (a FIFO blocks its reader for ever, a device never ends), and an
+    // empty one holds no image.
+    const RegularFile file = RegularFile::open(path);
+    if (!file.isOpen() || file.size() == 0) {
         return nullptr;
     }
     setUpExiv2();
@@ -483,7 +431,7 @@ std::shared_ptr<Dictionary> readImage0(const QString &path)
     QSize size;
     bool metadataRead = false;
     try {
-        auto image = Exiv2::ImageFactory::open(file.libraryPathBytes());
+        auto image = Exiv2::ImageFactory::open(libraryPath(file));
         if (image.get() != nullptr) {
             image->readMetadata();
             exif = image->exifData();

@@ -10,6 +10,7 @@
 #include "platform/imageio/ImageDecoding.h"
 #include "tests/support/AsNobody.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/DecoderFixtures.h"
 #include "tests/support/HeicFixtures.h"
 #include "tests/support/PhotoFixtures.h"
 #include "tests/support/RawFixtures.h"
@@ -487,6 +488,25 @@ TEST_F(Makers, AKilledRunLeavesNoHalfOutputBehind)
     Shell::setDefaultTimeLimit(500);
     EXPECT_TRUE(givesNoPicture(Maker::Thumbnail, path));
     EXPECT_EQ(leftovers(), QStringList{"stuck.srw"});
+}
+
+// LibRaw's CR3 parser loops for ever on these; half_mt is LibRaw too, so what the decoders refuse
+// as a broken container, under any raw name, never reaches it either.
+TEST_F(Makers, ABrokenContainerNeverReachesTheConverter)
+{
+    for (const char *name : {"loop.cr3", "loop.orf", "loop.srw", "loop.nef"}) {
+        SCOPED_TRACE(name);
+        const QString path = photo(QString::fromLatin1(name));
+        ASSERT_TRUE(photofixtures::writeBytes(path, decoderfixtures::crxEndlessLoop()));
+        QStringList commands;
+        Shell::setObserver([&](const QString &line, Shell::Mode) { commands << line; });
+        // Were the converter to run on it, it would spin until this limit.
+        Shell::setDefaultTimeLimit(1500);
+        EXPECT_TRUE(givesNoPicture(Maker::Thumbnail, path));
+        EXPECT_TRUE(givesNoPicture(Maker::Preview, path));
+        EXPECT_EQ(commands, QStringList{});
+        Shell::setObserver({});
+    }
 }
 
 // ---- Files that are no regular files --------------------------------------------------------------

@@ -304,6 +304,11 @@ Result run(const RegularFile &file, const Request &request, int *orientation)
     return result;
 }
 
+bool overranBefore(const RegularFile &file)
+{
+    return overruns().contains(file.identity());
+}
+
 } // namespace imagedecoding::raw::helper
 
 namespace imagedecoding::raw

@@ -22,6 +22,9 @@ struct Request {
 // so that it is refused at once the next time.
 Result run(const RegularFile &file, const Request &request, int *orientation = nullptr);
 
+// Whether a run on this file's present content overran the time limit before.
+bool overranBefore(const RegularFile &file);
+
 } // namespace imagedecoding::raw::helper
 
 namespace imagedecoding::raw

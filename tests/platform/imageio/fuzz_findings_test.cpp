@@ -40,8 +40,7 @@ QByteArray cr3WithLargeSizeBox()
 }
 
 const Finding findings[] = {
-    {"CR3 box with a zero large size", "loop.cr3", cr3WithLargeSizeBox(), false,
-     "LibRaw's parseCR3 never returns on it in about half the runs; the raw decoder needs a bound"},
+    {"CR3 box with a zero large size", "loop.cr3", cr3WithLargeSizeBox(), false, nullptr},
 };
 
 void PrintTo(const Finding &finding, std::ostream *os)
