@@ -80,6 +80,8 @@ void DesktopSpeech::ensureEngine()
     if (m_engine) {
         return;
     }
+    // An engine that is not installed neither speaks nor reports an error for a sentence.
+    m_engineMissing = !QTextToSpeech::availableEngines().contains(m_engineName);
     m_engine = new QTextToSpeech(m_engineName, this);
     connect(m_engine, &QTextToSpeech::stateChanged, this,
             [this](QTextToSpeech::State s) { onStateChanged(s); });
@@ -118,6 +120,10 @@ void DesktopSpeech::startNext()
     m_sawSpeaking = false;
     m_startWatchdog.start();
     emit sentenceStarted(text);
+    if (m_engineMissing) {
+        finishCurrent();
+        return;
+    }
     m_engine->say(text);
 }
 

@@ -64,6 +64,7 @@ class DesktopSpeech : public QObject, public Speech
     std::deque<QString> m_queue;
     bool m_inFlight = false;
     bool m_sawSpeaking = false;
+    bool m_engineMissing = false;
     QTimer m_startWatchdog;
 };
 

@@ -145,6 +145,22 @@ TEST(Speech, TheServiceCanBeReplacedByARecorder)
     EXPECT_EQ(desktop->parent(), QCoreApplication::instance());
 }
 
+// A missing engine never speaks nor reports an error; its sentences end at once rather than each
+// holding the queue for the time a sentence may take to start (5 s).
+TEST(Speech, AnEngineThatIsNotInstalledEndsEachSentenceAtOnce)
+{
+    DesktopSpeech::setDefaultEngine(QStringLiteral("no-such-engine"));
+    DesktopSpeech speech;
+    DesktopSpeech::setDefaultEngine(QString());
+    QSignalSpy started(&speech, &DesktopSpeech::sentenceStarted);
+    QSignalSpy idle(&speech, &DesktopSpeech::idle);
+    speech.speak(QStringLiteral("one"), true);
+    speech.speak(QStringLiteral("two"), false);
+    ASSERT_TRUE(idle.wait(4000));
+    EXPECT_EQ(started.count(), 2);
+    EXPECT_FALSE(speech.busy());
+}
+
 // The speaking runs in a child: the audio layer keeps its connection to the sound server for the
 // whole process, and the engine crashes on a server that has gone away.
 TEST(Speech, RealEngineSpeaksIntoANullSink)
