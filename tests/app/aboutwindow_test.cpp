@@ -14,7 +14,6 @@
 #include <QTest>
 #include <QWindow>
 
-
 namespace
 {
 

@@ -25,7 +25,6 @@
 #include <QTimer>
 #include <QToolBar>
 
-
 namespace
 {
 

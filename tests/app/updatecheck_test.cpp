@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-
 using namespace updatecheck;
 
 namespace

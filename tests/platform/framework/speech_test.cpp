@@ -102,7 +102,8 @@ TEST(Speech, WithoutSoundOutputTheQueueDrainsInOrder)
 {
     if (!inChildRun()) {
         QTemporaryDir nowhere;
-        runCurrentTestInChild(withSoundServer(QStringLiteral("unix:") + nowhere.path() + QStringLiteral("/none")));
+        runCurrentTestInChild(
+            withSoundServer(QStringLiteral("unix:") + nowhere.path() + QStringLiteral("/none")));
         return;
     }
     DesktopSpeech speech;
