@@ -7,6 +7,7 @@
 // settle time, and the time to the last paint of the start (a rebuilt toolbar on activation, for
 // example) is shown beside it, with the number of times the window was painted on the way.
 #include "app/startup.h"
+#include "platform/framework/Resources.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,6 +86,8 @@ private:
 
 int runOrvane(int argc, char **argv)
 {
+    // The child reads the built bundle's resources, as the program does from inside the bundle.
+    resources::setResourcesFolderOverride(QStringLiteral(ORVANE_TEST_BUNDLE "/Contents/Resources"));
     startup::prepareRuntime();
     QApplication runtime(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane"));
@@ -219,8 +222,6 @@ int main(int argc, char **argv)
         }
         return runMinimal(1, argv);
     }
-    // The children read the built bundle's resources, as the program does from inside the bundle.
-    setenv("ORVANE_RESOURCES_DIR", ORVANE_TEST_BUNDLE "/Contents/Resources", 1);
     setenv("QT_QPA_PLATFORM", std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "offscreen", 1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -128,9 +128,28 @@ SharingActions::SharingActions()
     reportError = [](QWidget *, const QString &message) { MessageBox(message); };
 }
 
+namespace
+{
+
+QString &chosenMailProgram()
+{
+    static QString program;
+    return program;
+}
+
+} // namespace
+
 QString SharingActions::mailProgram()
 {
+    if (!chosenMailProgram().isEmpty()) {
+        return chosenMailProgram();
+    }
     return qEnvironmentVariable("ORVANE_MAIL_PROGRAM", QStringLiteral("xdg-email"));
+}
+
+void SharingActions::setMailProgram(const QString &program)
+{
+    chosenMailProgram() = program;
 }
 
 std::vector<SharingService> SharingActions::servicesFor(const std::vector<QVariant> &items)

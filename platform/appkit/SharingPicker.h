@@ -48,8 +48,12 @@ class SharingActions
     // attached (written to a folder of their own first, where they stay for the mail program).
     bool email(const std::vector<QVariant> &items, QString *error) const;
 
-    // The mail program: ORVANE_MAIL_PROGRAM, by default "xdg-email".
+    // The mail program: the one set with setMailProgram(), else ORVANE_MAIL_PROGRAM, by default
+    // "xdg-email".
     static QString mailProgram();
+    // Puts a mail program in place of the environment's and the default (tests); empty goes back
+    // to them. Set here and not through the environment, which library threads read at any time.
+    static void setMailProgram(const QString &program);
 };
 
 // The popup offering SharingActions' services for a list of items, shown beside a rectangle of a

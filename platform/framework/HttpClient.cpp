@@ -30,6 +30,21 @@ size_t writeBody(char *data, size_t size, size_t count, void *user)
     return bytes;
 }
 
+constexpr long DefaultTimeoutMs = 10000;
+
+struct Defaults {
+    std::mutex mutex;
+    long timeoutMs = DefaultTimeoutMs;
+    QString caFile;
+    QString serverBase;
+};
+
+Defaults &defaults()
+{
+    static Defaults d;
+    return d;
+}
+
 void initialiseOnce()
 {
     static std::once_flag once;
@@ -40,12 +55,18 @@ void initialiseOnce()
 
 HttpClient::HttpClient()
 {
-    bool ok = false;
-    const long ms = qEnvironmentVariable("ORVANE_UPDATE_TIMEOUT_MS").toLong(&ok);
-    if (ok && ms > 0) {
-        m_timeoutMs = ms;
-    }
-    m_caFile = qEnvironmentVariable("ORVANE_UPDATE_CA");
+    Defaults &d = defaults();
+    std::lock_guard lock(d.mutex);
+    m_timeoutMs = d.timeoutMs;
+    m_caFile = d.caFile;
+}
+
+void HttpClient::setDefaults(long timeoutMs, const QString &caFile)
+{
+    Defaults &d = defaults();
+    std::lock_guard lock(d.mutex);
+    d.timeoutMs = timeoutMs > 0 ? timeoutMs : DefaultTimeoutMs;
+    d.caFile = caFile;
 }
 
 HttpClient::Result HttpClient::get() const
@@ -96,7 +117,15 @@ HttpClient::Result HttpClient::get() const
 
 QString makerServerBase()
 {
-    QString base = qEnvironmentVariable("ORVANE_UPDATE_SERVER");
+    QString base;
+    {
+        Defaults &d = defaults();
+        std::lock_guard lock(d.mutex);
+        base = d.serverBase;
+    }
+    if (base.isEmpty()) {
+        base = qEnvironmentVariable("ORVANE_UPDATE_SERVER");
+    }
     if (base.isEmpty()) {
         base = QStringLiteral("https://www.orvane-maker.invalid");
     }
@@ -104,6 +133,13 @@ QString makerServerBase()
         base.chop(1);
     }
     return base;
+}
+
+void setMakerServerBase(const QString &base)
+{
+    Defaults &d = defaults();
+    std::lock_guard lock(d.mutex);
+    d.serverBase = base;
 }
 
 QString makerSupportAddress()

@@ -19,9 +19,13 @@ class HttpClient
         bool ok() const { return transferOk && httpStatus >= 200 && httpStatus < 300; }
     };
 
-    // Takes its time-out and certificate authority from ORVANE_UPDATE_TIMEOUT_MS and
-    // ORVANE_UPDATE_CA when they are set; otherwise 10 s and the system's store.
+    // Starts from the process's defaults (see setDefaults): by default 10 s and the system's store.
     HttpClient();
+
+    // The time-out and certificate authority every new client starts with; a time-out of 0 or
+    // less means 10 s, an empty path the system's store. Tests point these at a loopback server;
+    // they are set here and not through the environment, which library threads read at any time.
+    static void setDefaults(long timeoutMs, const QString &caFile);
 
     void setUrl(const QString &url) { m_url = url; }
     const QString &url() const { return m_url; }
@@ -44,9 +48,12 @@ class HttpClient
 };
 
 // The base URL of the maker's web server (scheme and host, no trailing slash). It comes from
-// ORVANE_UPDATE_SERVER; the default lies under the reserved ".invalid" domain, which never
-// resolves, so that no unknown party is contacted.
+// setMakerServerBase(), else from ORVANE_UPDATE_SERVER; the default lies under the reserved
+// ".invalid" domain, which never resolves, so that no unknown party is contacted.
 QString makerServerBase();
+
+// Puts a server in place of the environment's and the default (tests); empty goes back to them.
+void setMakerServerBase(const QString &base);
 
 // The maker's support address: "support@" and the server's host without a leading "www.".
 // The about window shows it and the tile requests name it as their contact.

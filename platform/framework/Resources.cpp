@@ -42,9 +42,6 @@ FolderItem resourcesFolder()
         path = overridePath();
     }
     if (path.isEmpty()) {
-        path = qEnvironmentVariable("ORVANE_RESOURCES_DIR");
-    }
-    if (path.isEmpty()) {
         path = QDir::cleanPath(programFolder() + QStringLiteral("/../Resources"));
     }
     FolderItem folder(path);

@@ -5,8 +5,7 @@
 #include <QString>
 
 // The application's resources folder: <folder of the running program>/../Resources, as in the
-// bundle. Tests point it elsewhere with setResourcesFolderOverride() or ORVANE_RESOURCES_DIR
-// (the function wins over the variable).
+// bundle. Tests and benchmarks point it elsewhere with setResourcesFolderOverride().
 namespace resources
 {
 

@@ -12,6 +12,12 @@ std::unique_ptr<Speech> &current()
     return service;
 }
 
+QString &chosenEngine()
+{
+    static QString engine;
+    return engine;
+}
+
 // How long a sentence may take to start before it is given up. An engine that neither starts
 // nor reports an error would otherwise hold up every sentence behind it.
 constexpr int StartTimeoutMs = 5000;
@@ -40,6 +46,9 @@ void Speech::setInstance(std::unique_ptr<Speech> service)
 DesktopSpeech::DesktopSpeech(const QString &engine, QObject *parent) : QObject(parent), m_engineName(engine)
 {
     if (m_engineName.isEmpty()) {
+        m_engineName = chosenEngine();
+    }
+    if (m_engineName.isEmpty()) {
         m_engineName = qEnvironmentVariable("ORVANE_SPEECH_ENGINE", QStringLiteral("flite"));
     }
     m_startWatchdog.setSingleShot(true);
@@ -49,6 +58,11 @@ DesktopSpeech::DesktopSpeech(const QString &engine, QObject *parent) : QObject(p
             finishCurrent();
         }
     });
+}
+
+void DesktopSpeech::setDefaultEngine(const QString &engine)
+{
+    chosenEngine() = engine;
 }
 
 DesktopSpeech::~DesktopSpeech()
@@ -66,6 +80,8 @@ void DesktopSpeech::ensureEngine()
     if (m_engine) {
         return;
     }
+    // An engine that is not installed neither speaks nor reports an error for a sentence.
+    m_engineMissing = !QTextToSpeech::availableEngines().contains(m_engineName);
     m_engine = new QTextToSpeech(m_engineName, this);
     connect(m_engine, &QTextToSpeech::stateChanged, this,
             [this](QTextToSpeech::State s) { onStateChanged(s); });
@@ -104,6 +120,10 @@ void DesktopSpeech::startNext()
     m_sawSpeaking = false;
     m_startWatchdog.start();
     emit sentenceStarted(text);
+    if (m_engineMissing) {
+        finishCurrent();
+        return;
+    }
     m_engine->say(text);
 }
 

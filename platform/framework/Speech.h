@@ -32,9 +32,15 @@ class DesktopSpeech : public QObject, public Speech
 {
     Q_OBJECT
   public:
-    // The engine's name; ORVANE_SPEECH_ENGINE overrides the offline default "flite".
+    // The engine's name; without one, the engine set with setDefaultEngine(), else
+    // ORVANE_SPEECH_ENGINE, else the offline default "flite".
     explicit DesktopSpeech(const QString &engine = QString(), QObject *parent = nullptr);
     ~DesktopSpeech() override;
+
+    // The engine of speech made from now on without a name of its own (tests); empty goes back
+    // to the environment's and the default. Set here and not through the environment, which
+    // library threads read at any time.
+    static void setDefaultEngine(const QString &engine);
 
     void speak(const QString &text, bool interrupt) override;
 
@@ -58,6 +64,7 @@ class DesktopSpeech : public QObject, public Speech
     std::deque<QString> m_queue;
     bool m_inFlight = false;
     bool m_sawSpeaking = false;
+    bool m_engineMissing = false;
     QTimer m_startWatchdog;
 };
 

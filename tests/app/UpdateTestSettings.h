@@ -1,27 +1,24 @@
 #pragma once
 
+#include "platform/framework/HttpClient.h"
 #include "platform/framework/services/MessageBox.h"
 #include "platform/framework/services/MessageDialog.h"
 #include "platform/framework/services/ShowURL.h"
 #include "tests/support/HttpsServer.h"
 
-#include <cstdlib>
-
 // Points the update check at a loopback server, trusting its authority, with a time-out short
 // enough that an unanswered request does not hold a test up.
 inline void pointUpdateCheckAt(const HttpsServer &server)
 {
-    setenv("ORVANE_UPDATE_SERVER", server.baseUrl().toUtf8().constData(), 1);
-    setenv("ORVANE_UPDATE_CA", server.caFile().toUtf8().constData(), 1);
-    setenv("ORVANE_UPDATE_TIMEOUT_MS", "1500", 1);
+    setMakerServerBase(server.baseUrl());
+    HttpClient::setDefaults(1500, server.caFile());
 }
 
 // Returns the update check to its production settings.
 inline void forgetUpdateServer()
 {
-    unsetenv("ORVANE_UPDATE_SERVER");
-    unsetenv("ORVANE_UPDATE_CA");
-    unsetenv("ORVANE_UPDATE_TIMEOUT_MS");
+    setMakerServerBase({});
+    HttpClient::setDefaults(0, {});
 }
 
 // Puts the scripted message box, message dialog and URL opener in place; null pointers return

@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "app/aboutwindow.h"
+#include "platform/framework/HttpClient.h"
 #include "platform/framework/Resources.h"
 #include "platform/framework/controls/ImageWell.h"
 #include "platform/framework/controls/Label.h"
@@ -13,8 +14,6 @@
 #include <QTest>
 #include <QWindow>
 
-#include <cstdlib>
-
 namespace
 {
 
@@ -23,7 +22,7 @@ class AboutWindow : public ::testing::Test
   protected:
     void SetUp() override
     {
-        setenv("ORVANE_UPDATE_SERVER", "https://www.maker.example", 1);
+        setMakerServerBase("https://www.maker.example");
         resources::setResourcesFolderOverride(ORVANE_TEST_BUNDLE "/Contents/Resources");
         UrlOpener::setInstance(&urls);
         app.Version.LongVersion = "2.1.3";
@@ -37,7 +36,7 @@ class AboutWindow : public ::testing::Test
         }
         UrlOpener::setInstance(nullptr);
         resources::setResourcesFolderOverride({});
-        unsetenv("ORVANE_UPDATE_SERVER");
+        setMakerServerBase({});
     }
 
     App app;

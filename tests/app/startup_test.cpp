@@ -14,6 +14,7 @@
 #include "platform/framework/services/MessageDialog.h"
 #include "platform/framework/services/ShowURL.h"
 #include "tests/app/UpdateTestSettings.h"
+#include "tests/support/ChildRun.h"
 #include "tests/support/HttpsServer.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +24,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
-
-#include <cstdlib>
 
 namespace
 {
@@ -82,6 +81,11 @@ class Startup : public ::testing::Test
 
 TEST_F(Startup, RunsItsStepsInOrderAndOpensTheMainWindow)
 {
+    // The steps are those of the first start of a process, so this runs in a fresh one.
+    if (!inChildRun()) {
+        runCurrentTestInChild(QProcessEnvironment::systemEnvironment());
+        return;
+    }
     startUp();
     QStringList expected = {
         "_EarlyStartup: high resolution", "_EarlyStartup: dark appearance", "_InitFileTypes",

@@ -2,6 +2,7 @@
 #include "app/NSToolbarMain.h"
 #include "platform/appkit/NSWindow.h"
 #include "platform/framework/Resources.h"
+#include "tests/support/ChildRun.h"
 
 #include <gtest/gtest.h>
 
@@ -187,7 +188,12 @@ TEST_F(ToolbarMain, ShownInAWindowWithItsItemsInOrder)
 
 TEST_F(BundlePictures, MissingPicturesAreRetriedAndLoadedOnesStay)
 {
-    // speak is asked for by no other test of this program: first a bundle without it.
+    // A loaded picture stays for the life of the process, so this runs in a fresh one, where speak
+    // was never asked for: first with a bundle without it.
+    if (!inChildRun()) {
+        runCurrentTestInChild(QProcessEnvironment::systemEnvironment());
+        return;
+    }
     {
         QTemporaryDir empty;
         resources::setResourcesFolderOverride(empty.path());

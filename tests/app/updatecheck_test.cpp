@@ -10,8 +10,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <cstdlib>
-
 using namespace updatecheck;
 
 namespace
@@ -201,14 +199,17 @@ TEST_F(VersionFetch, RepliesThatCountAsUnreachableGiveNoText)
 TEST_F(VersionFetch, AServerWithoutATrustedCertificateIsUnreachable)
 {
     server.setReply("/ver/orvane.txt", {200, "9.9", false});
-    unsetenv("ORVANE_UPDATE_CA"); // the system's store does not know the test certificate
+    HttpClient::setDefaults(1500, {}); // the system's store does not know the test certificate
     EXPECT_EQ(fetchversiontext(versionfileurl()), "");
     EXPECT_EQ(server.requestCount("/ver/orvane.txt"), 0);
 }
 
 TEST(VersionFetchOffline, TheDefaultServerNeverResolves)
 {
-    unsetenv("ORVANE_UPDATE_SERVER");
+    setMakerServerBase({});
+    if (qEnvironmentVariableIsSet("ORVANE_UPDATE_SERVER")) {
+        GTEST_SKIP() << "the update server is set in this environment";
+    }
     EXPECT_TRUE(versionfileurl().startsWith("https://"));
     EXPECT_TRUE(QUrl(versionfileurl()).host().endsWith(".invalid"));
     EXPECT_EQ(fetchversiontext(versionfileurl()), "");

@@ -126,6 +126,8 @@ class Share : public MapWindowFixture
 
 TEST_F(Share, APressWithoutAPreviewOrWithoutRowsDoesNothing)
 {
+    // The window lives on from test to test, with the picker of an earlier share.
+    const auto pickerBefore = window->picker;
     window->picnote()->setText(QStringLiteral("note"));
     window->imagepreview()->setImage(nullptr);
     press();
@@ -135,7 +137,7 @@ TEST_F(Share, APressWithoutAPreviewOrWithoutRowsDoesNothing)
     EXPECT_EQ(clipboard.text(), QStringLiteral("before"));
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(picker->shown.empty());
-    EXPECT_EQ(window->picker, nullptr);
+    EXPECT_EQ(window->picker, pickerBefore);
 }
 
 TEST_F(Share, BlankFieldsShareAnEmptyTextAndThePreview)

@@ -1,6 +1,7 @@
 #include "platform/appkit/SharingPicker.h"
 #include "platform/framework/services/FolderDialog.h"
 #include "platform/framework/services/MessageBox.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +58,9 @@ class FakeMailProgram
                     .toUtf8());
         f.close();
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("ORVANE_MAIL_PROGRAM", m_script.toUtf8());
+        SharingActions::setMailProgram(m_script);
     }
-    ~FakeMailProgram() { qunsetenv("ORVANE_MAIL_PROGRAM"); }
+    ~FakeMailProgram() { SharingActions::setMailProgram(QString()); }
 
     QStringList arguments() const
     {
@@ -87,7 +88,7 @@ TEST(SharingPicker, OffersCopySaveAndEmailOnlyWhenThereIsSomethingToShare)
     EXPECT_EQ(ids(SharingActions::servicesFor(sampleItems())), (QStringList{"copy", "save", "email"}));
     EXPECT_TRUE(SharingActions::servicesFor({}).empty());
 
-    qputenv("ORVANE_MAIL_PROGRAM", "/nonexistent/mailer");
+    SharingActions::setMailProgram(QStringLiteral("/nonexistent/mailer"));
     EXPECT_EQ(ids(SharingActions::servicesFor(sampleItems())), (QStringList{"copy", "save"}));
 }
 
@@ -185,14 +186,14 @@ TEST(SharingPicker, EmailPassesTheTextAsOneArgumentAndAttachesThePictures)
 
 TEST(SharingPicker, AMailProgramThatCannotStartIsReported)
 {
-    qputenv("ORVANE_MAIL_PROGRAM", "/nonexistent/mailer");
+    SharingActions::setMailProgram(QStringLiteral("/nonexistent/mailer"));
     SharingActions actions;
     QStringList errors;
     actions.reportError = [&](QWidget *, const QString &m) { errors << m; };
     EXPECT_FALSE(actions.perform(QStringLiteral("email"), {QVariant(QStringLiteral("hi"))}, nullptr));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(QStringLiteral("/nonexistent/mailer")));
-    qunsetenv("ORVANE_MAIL_PROGRAM");
+    SharingActions::setMailProgram(QString());
 }
 
 TEST(SharingPicker, PopupSitsOnThePreferredEdge)
@@ -219,7 +220,7 @@ TEST(SharingPicker, TheDesktopPopupListsTheServicesAndRunsTheChosenOne)
 
     QMenu *menu = view.findChild<QMenu *>();
     ASSERT_NE(menu, nullptr);
-    QTRY_VERIFY(menu->isVisible());
+    ASSERT_SOON(menu->isVisible());
     EXPECT_EQ(menu->pos(), view.mapToGlobal(QPoint(22, 37)));
     ASSERT_GE(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Copy"));
@@ -259,7 +260,7 @@ TEST(SharingPicker, TheDesktopPopupWaitsForAnOpenModalWindow)
     QDialog modal;
     modal.setModal(true);
     modal.show();
-    QTRY_VERIFY(QApplication::activeModalWidget() == &modal);
+    ASSERT_SOON(QApplication::activeModalWidget() == &modal);
 
     NSSharingServicePicker picker({QVariant(QStringLiteral("text"))});
     picker.showRelativeToRect(QRect(0, 0, 10, 10), &view, NSSharingServicePicker::NSMaxYEdge);
@@ -269,6 +270,6 @@ TEST(SharingPicker, TheDesktopPopupWaitsForAnOpenModalWindow)
     EXPECT_FALSE(menu->isVisible());
 
     modal.close();
-    QTRY_VERIFY(menu->isVisible());
+    EXPECT_SOON(menu->isVisible());
     menu->close();
 }

@@ -145,26 +145,20 @@ TEST(FolderItem, RemoveDeletesFilesAndEmptyFoldersAndReportsFailure)
     EXPECT_THROW(FolderItem(folder).remove(), IOException);
 }
 
-TEST(Resources, FoundFromTheOverrideThenTheSettingThenTheProgram)
+TEST(Resources, FoundFromTheOverrideThenFromTheProgram)
 {
     QTemporaryDir dir;
-    const QString fromSetting = dir.filePath(QStringLiteral("setting's folder"));
     const QString fromOverride = dir.filePath(QStringLiteral("override folder"));
-    ASSERT_TRUE(QDir().mkpath(fromSetting));
     ASSERT_TRUE(QDir().mkpath(fromOverride));
 
-    qputenv("ORVANE_RESOURCES_DIR", fromSetting.toUtf8());
-    EXPECT_EQ(resources::resourcesFolder().nativePath(), fromSetting);
     resources::setResourcesFolderOverride(fromOverride);
     EXPECT_EQ(resources::resourcesFolder().nativePath(), fromOverride);
+    resources::setResourcesFolderOverride(dir.filePath(QStringLiteral("missing")));
+    EXPECT_THROW(resources::resourcesFolder(), IOException);
     resources::setResourcesFolderOverride(QString());
-    qunsetenv("ORVANE_RESOURCES_DIR");
 
     // A test program does not live in a bundle, so it has no resources folder of its own.
     EXPECT_THROW(resources::resourcesFolder(), IOException);
-    qputenv("ORVANE_RESOURCES_DIR", dir.filePath(QStringLiteral("missing")).toUtf8());
-    EXPECT_THROW(resources::resourcesFolder(), IOException);
-    qunsetenv("ORVANE_RESOURCES_DIR");
 }
 
 TEST(FolderItem, ItemsAreListedInNameOrderWithLinksResolved)

@@ -1,4 +1,6 @@
 #include "platform/framework/Speech.h"
+#include "tests/support/ChildRun.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,6 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <cstdint>
 #include <cstring>
@@ -84,15 +85,27 @@ int loudSamples(const QByteArray &pcm)
     return loud;
 }
 
+// The sound library reads its server from the environment, so the speaking runs in a child with
+// an environment of its own.
+QProcessEnvironment withSoundServer(const QString &server)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PULSE_SERVER"), server);
+    return env;
+}
+
 } // namespace
 
 // Without any sound output every sentence fails; the queue must still drain, in order, and an
 // interrupting sentence must drop what waited.
 TEST(Speech, WithoutSoundOutputTheQueueDrainsInOrder)
 {
-    QTemporaryDir nowhere;
-    qputenv("PULSE_SERVER", (QStringLiteral("unix:") + nowhere.path() + QStringLiteral("/none")).toUtf8());
-
+    if (!inChildRun()) {
+        QTemporaryDir nowhere;
+        runCurrentTestInChild(
+            withSoundServer(QStringLiteral("unix:") + nowhere.path() + QStringLiteral("/none")));
+        return;
+    }
     DesktopSpeech speech;
     QSignalSpy started(&speech, &DesktopSpeech::sentenceStarted);
     QSignalSpy idle(&speech, &DesktopSpeech::idle);
@@ -115,7 +128,6 @@ TEST(Speech, WithoutSoundOutputTheQueueDrainsInOrder)
     EXPECT_EQ(started.at(0).at(0).toString(), QStringLiteral("first"));
     EXPECT_EQ(started.at(1).at(0).toString(), QStringLiteral("cuts in"));
     EXPECT_FALSE(speech.busy());
-    qunsetenv("PULSE_SERVER");
 }
 
 TEST(Speech, TheServiceCanBeReplacedByARecorder)
@@ -134,19 +146,45 @@ TEST(Speech, TheServiceCanBeReplacedByARecorder)
     EXPECT_EQ(desktop->parent(), QCoreApplication::instance());
 }
 
-// Runs last: the audio layer keeps its connection to the sound server for the whole process, and
-// the engine crashes on a server that has gone away.
+// A missing engine never speaks nor reports an error; its sentences end at once rather than each
+// holding the queue for the time a sentence may take to start (5 s).
+TEST(Speech, AnEngineThatIsNotInstalledEndsEachSentenceAtOnce)
+{
+    DesktopSpeech::setDefaultEngine(QStringLiteral("no-such-engine"));
+    DesktopSpeech speech;
+    DesktopSpeech::setDefaultEngine(QString());
+    QSignalSpy started(&speech, &DesktopSpeech::sentenceStarted);
+    QSignalSpy idle(&speech, &DesktopSpeech::idle);
+    speech.speak(QStringLiteral("one"), true);
+    speech.speak(QStringLiteral("two"), false);
+    ASSERT_TRUE(idle.wait(4000));
+    EXPECT_EQ(started.count(), 2);
+    EXPECT_FALSE(speech.busy());
+}
+
+// The speaking runs in a child: the audio layer keeps its connection to the sound server for the
+// whole process, and the engine crashes on a server that has gone away.
 TEST(Speech, RealEngineSpeaksIntoANullSink)
 {
+    if (inChildRun()) {
+        DesktopSpeech speech;
+        QSignalSpy started(&speech, &DesktopSpeech::sentenceStarted);
+        QSignalSpy idle(&speech, &DesktopSpeech::idle);
+        speech.speak(QStringLiteral("Taken On  2021-05-01\n"), true);
+        speech.speak(QStringLiteral("Place Kyiv\n"), false);
+        EXPECT_TRUE(speech.busy());
+
+        ASSERT_TRUE(idle.wait(30000)) << "the speech never ended";
+        ASSERT_EQ(started.count(), 2);
+        EXPECT_EQ(started.at(1).at(0).toString(), QStringLiteral("Place Kyiv\n"));
+        return;
+    }
     NullSinkServer server;
     if (!server.failure().empty()) {
         GTEST_SKIP() << "No PulseAudio daemon could be started: " << server.failure();
     }
-    qputenv("PULSE_SERVER", server.server().toUtf8());
-
     QProcess recorder;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    recorder.setProcessEnvironment(env);
+    recorder.setProcessEnvironment(withSoundServer(server.server()));
     recorder.start(QStringLiteral("parec"), {QStringLiteral("-d"), QStringLiteral("orvane_test.monitor"),
                                              QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
                                              QStringLiteral("--rate=16000"), QStringLiteral("--raw")});
@@ -155,20 +193,10 @@ TEST(Speech, RealEngineSpeaksIntoANullSink)
     QObject::connect(&recorder, &QProcess::readyReadStandardOutput,
                      [&] { pcm += recorder.readAllStandardOutput(); });
 
-    DesktopSpeech speech;
-    QSignalSpy started(&speech, &DesktopSpeech::sentenceStarted);
-    QSignalSpy idle(&speech, &DesktopSpeech::idle);
-    speech.speak(QStringLiteral("Taken On  2021-05-01\n"), true);
-    speech.speak(QStringLiteral("Place Kyiv\n"), false);
-    EXPECT_TRUE(speech.busy());
-
-    ASSERT_TRUE(idle.wait(30000)) << "the speech never ended";
-    ASSERT_EQ(started.count(), 2);
-    EXPECT_EQ(started.at(1).at(0).toString(), QStringLiteral("Place Kyiv\n"));
+    ASSERT_TRUE(runCurrentTestInChild(withSoundServer(server.server())));
     // The monitor lags the sink a little.
-    QTRY_VERIFY_WITH_TIMEOUT(loudSamples(pcm) > 1000, 5000);
+    EXPECT_SOON(loudSamples(pcm) > 1000);
 
     recorder.kill();
     recorder.waitForFinished(5000);
-    qunsetenv("PULSE_SERVER");
 }

@@ -4,6 +4,7 @@
 #include "platform/framework/controls/GroupBox.h"
 #include "platform/framework/controls/Label.h"
 #include "platform/framework/controls/PushButton.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -152,7 +153,7 @@ TEST(WindowBuild, ContentCannotShrinkBelowTheMinimumAndClosingEndsTheObject)
     EXPECT_GE(window->Width(), 400);
     EXPECT_GE(window->Height(), 300);
     window->Close();
-    QTRY_VERIFY(alive.isNull());
+    EXPECT_SOON(alive.isNull());
 }
 
 TEST(Menus, ItemsReachTheHandlerBoundToTheirName)
