@@ -20,8 +20,13 @@ Result decodeThumbnail(const QString &path, int maxPixelSize, bool fromImageIfAb
 // orientation value: 1 (none), 3, 6 or 8; 1 when the file cannot be read.
 int converterOrientation(const QString &path);
 
-// The time the helper is given for one file: ORVANE_RAW_TIMEOUT_MS when set, otherwise 10 s.
+// The time the helper is given for one file: what setTimeLimitMs gave, else ORVANE_RAW_TIMEOUT_MS
+// when set, otherwise 10 s.
 int timeLimitMs();
+// Sets the time limit in process (0 or less: back to the setting or the default).
+void setTimeLimitMs(int milliseconds);
+// Runs another program as the helper (tests try a missing or a stalling one); empty: the real one.
+void setHelperProgram(const QString &program);
 
 } // namespace imagedecoding::raw
 

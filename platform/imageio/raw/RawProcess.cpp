@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -31,11 +33,22 @@ namespace
 
 const char *kProgramName = "orvane-rawdecode";
 
+QString &programOverride()
+{
+    static QString program;
+    return program;
+}
+
+std::atomic<int> &timeLimitOverride()
+{
+    static std::atomic<int> milliseconds{0};
+    return milliseconds;
+}
+
 QString helperProgram()
 {
-    const QString configured = qEnvironmentVariable("ORVANE_RAW_DECODER");
-    if (!configured.isEmpty()) {
-        return configured;
+    if (!programOverride().isEmpty()) {
+        return programOverride();
     }
     // Beside the running program, as in the bundle; the build tree's copy serves the tests.
     const QString beside =
@@ -348,9 +361,22 @@ int converterOrientation(const QString &path)
 
 int timeLimitMs()
 {
+    if (const int set = helper::timeLimitOverride().load(); set > 0) {
+        return set;
+    }
     bool ok = false;
     const int configured = qEnvironmentVariableIntValue("ORVANE_RAW_TIMEOUT_MS", &ok);
     return ok && configured > 0 ? configured : 10'000;
+}
+
+void setTimeLimitMs(int milliseconds)
+{
+    helper::timeLimitOverride() = milliseconds;
+}
+
+void setHelperProgram(const QString &program)
+{
+    helper::programOverride() = program;
 }
 
 } // namespace imagedecoding::raw

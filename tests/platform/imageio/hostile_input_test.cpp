@@ -4,6 +4,7 @@
 // never returns fails the test instead of hanging it.
 #include "platform/imageio/CGImageSource.h"
 #include "platform/imageio/ImageDecoding.h"
+#include "platform/imageio/RawDecoding.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/DecoderFixtures.h"
 #include "tests/support/RawFixtures.h"
@@ -292,7 +293,7 @@ TEST_P(EndlessRawParser, GivesNoPictureWithinTheTimeLimit)
     const Outcome outcome = inChild(
         dir.path(),
         [&] {
-            qputenv("ORVANE_RAW_TIMEOUT_MS", "1500");
+            imagedecoding::raw::setTimeLimitMs(1500);
             return picturesOf(file(name));
         },
         std::chrono::seconds(60));
@@ -317,7 +318,7 @@ TEST_F(HostileInput, AnOverrunningRawDecoderIsKilledReapedAndRemembered)
     const Outcome outcome = inChild(
         dir.path(),
         [&] {
-            qputenv("ORVANE_RAW_TIMEOUT_MS", "1500");
+            imagedecoding::raw::setTimeLimitMs(1500);
             const auto first = decodeThumbnail(file("nested.cr3"), 144, true);
             const auto again = decodeFull(file("nested.cr3"));
             const bool reaped = waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
@@ -338,8 +339,8 @@ TEST_F(HostileInput, AHelperThatNeverAnswersIsKilledAtItsDeadline)
     const Outcome outcome = inChild(
         dir.path(),
         [&] {
-            qputenv("ORVANE_RAW_DECODER", QFile::encodeName(file("never")));
-            qputenv("ORVANE_RAW_TIMEOUT_MS", "500");
+            imagedecoding::raw::setHelperProgram(file("never"));
+            imagedecoding::raw::setTimeLimitMs(500);
             const auto result = decodeThumbnail(file("raw.dng"), 144, true);
             const bool reaped = waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
             return int(bool(result)) + 10 * int(!reaped);
@@ -355,7 +356,7 @@ TEST_F(HostileInput, AMissingHelperMeansNoRawPicture)
     const Outcome outcome = inChild(
         dir.path(),
         [&] {
-            qputenv("ORVANE_RAW_DECODER", QFile::encodeName(file("no-such-helper")));
+            imagedecoding::raw::setHelperProgram(file("no-such-helper"));
             return picturesOf(file("raw.dng"));
         },
         std::chrono::seconds(30));
