@@ -377,10 +377,10 @@ Layout checkBmff(const Source &source)
 
 std::int64_t plausibleBytes(std::int64_t fileBytes)
 {
-    // 64 times the file covers strongly compressed honest photos (a 24-megapixel JPEG needs a
-    // file of 1.5 MB); the floor lets small flat pictures through. A file under 1 MB can ask for
-    // no more than 64 MB.
-    return std::max<std::int64_t>(48LL << 20, 64 * fileBytes);
+    // 128 times the file covers strongly compressed honest photos (a night sky or a snowfield
+    // needs well under a bit per pixel); the floor lets small flat pictures through, up to a
+    // 24-megapixel one. A file under 768 KB can ask for no more than 96 MB.
+    return std::max<std::int64_t>(96LL << 20, 128 * fileBytes);
 }
 
 QString checkPlausible(const Layout &layout, QSize decodedSize, std::int64_t fileBytes)

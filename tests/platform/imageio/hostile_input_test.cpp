@@ -453,8 +453,10 @@ TEST_F(HostileInput, OrdinaryPicturesStillDecodeUnderTheChecks)
             photo.setPixel(x, y, qRgb((x * 7) & 255, (y * 5) & 255, (x ^ y) & 255));
         }
     }
-    QImage flat(4000, 3000, QImage::Format_RGB32);
-    flat.fill(Qt::darkGreen); // compresses to almost nothing, and is still a picture
+    // A flat 24-megapixel photo (a snowfield, a night sky) compresses to well under a megabyte,
+    // and is still a picture.
+    QImage flat(6000, 4000, QImage::Format_RGB32);
+    flat.fill(Qt::darkGreen);
     ASSERT_TRUE(photo.save(file("photo.png")));
     ASSERT_TRUE(photo.save(file("photo.jpg"), "JPEG", 85));
     ASSERT_TRUE(photo.save(file("photo.tif")));
