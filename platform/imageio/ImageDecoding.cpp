@@ -267,6 +267,12 @@ Kind sniff(const QString &path)
     return sniffHead(file.readAt(0, 32), path, file);
 }
 
+bool structureHolds(const QString &path)
+{
+    const Opened opened = openPhoto(path);
+    return opened.error.isEmpty() && layoutOf(FileSource(opened.file), opened.kind).ok();
+}
+
 bool fitForRawTools(const QString &path)
 {
     const Opened opened = openPhoto(path);

@@ -43,6 +43,10 @@ Result decodeFull(const QString &path);
 // thumbnail item, LibRaw's embedded preview or half-size decode). Never turned.
 Result decodeThumbnail(const QString &path, int maxPixelSize, bool fromImageIfAbsent);
 
+// Whether the file is a regular file whose container holds together: no declared length or
+// offset runs past its end. What fails this is damaged, and no library is handed it.
+bool structureHolds(const QString &path);
+
 // Whether LibRaw's own tools (the half_mt converter) may be given this file. They run LibRaw's
 // parsers, which can loop for ever, so only a regular file whose container holds together, and on
 // which the raw decoder has not already run out of time, is handed to them.

@@ -361,6 +361,9 @@ std::optional<QSize> pictureSize(const RegularFile &file, imagedecoding::Kind ki
     case Kind::Png:
     case Kind::Tiff:
     case Kind::OtherQt: {
+        if (!imagedecoding::structureHolds(file.pinnedPath())) {
+            return std::nullopt;
+        }
         QImageReader reader(file.pinnedPath());
         reader.setDecideFormatFromContent(true);
         const QSize size = reader.size();
