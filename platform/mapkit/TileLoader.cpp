@@ -202,7 +202,15 @@ void TileLoader::request(const void *owner, const QList<TileKey> &wanted)
     } else {
         m_wanted[owner] = wanted;
     }
-    pump();
+    // Requests are asked for while painting; they start on the next turn of the event loop, so
+    // that the paint (the window's first above all, when the network is set up) is not held up.
+    if (!m_pumpQueued) {
+        m_pumpQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_pumpQueued = false;
+            pump();
+        });
+    }
 }
 
 void TileLoader::forget(const void *owner)

@@ -102,4 +102,5 @@ class TileLoader : public QObject
     QSet<TileKey> m_slow; // in flight for long enough that they no longer hold a place
     std::map<const void *, QList<TileKey>> m_wanted;
     std::size_t m_turn = 0;
+    bool m_pumpQueued = false;
 };
