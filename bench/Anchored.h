@@ -2,7 +2,8 @@
 
 // Helpers of the benchmarks that compare a figure with an anchor measured in the same run: the
 // time per iteration of a benchmark as it ends, the ratio to its anchor, and the peak memory of
-// one call (Linux's peak resident set size, reset before the call).
+// one call (Linux's peak resident set size, reset before the call). A program runs its benchmarks
+// through run(), which prints the table of every figure beside its anchor after the usual report.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -23,6 +24,7 @@ struct Row {
     double ms = 0;
     double peakMB = -1;
     double pictureMB = -1; // one decoded picture in the final 32-bit format, when it applies
+    std::string note;      // what differs in the work the figure and its anchor do, if anything
 };
 
 inline std::map<std::string, Row> &rows()
@@ -37,13 +39,29 @@ inline std::vector<std::string> &order()
     return theOrder;
 }
 
+// Records ms as the time per iteration of the figure name, measured beside the figure anchor when
+// one is named: for benchmarks that time their work (or their anchor) themselves.
+inline void figure(const std::string &name, double ms, const std::string &anchor = {},
+                   const std::string &note = {})
+{
+    Row &row = rows()[name];
+    if (row.name.empty()) {
+        order().push_back(name);
+    }
+    row.name = name;
+    row.anchor = anchor;
+    row.ms = ms;
+    row.note = note;
+}
+
 // Times the loop of a benchmark; at its end the time per iteration is recorded under name and,
-// when an anchor is named, set beside it in the benchmark's own line with the ratio.
+// when an anchor is named and already measured, set beside it in the benchmark's own line with the
+// ratio.
 class Timer
 {
   public:
-    Timer(benchmark::State &state, std::string name, std::string anchor = {})
-        : m_state(state), m_name(std::move(name)), m_anchor(std::move(anchor)),
+    Timer(benchmark::State &state, std::string name, std::string anchor = {}, std::string note = {})
+        : m_state(state), m_name(std::move(name)), m_anchor(std::move(anchor)), m_note(std::move(note)),
           m_start(std::chrono::steady_clock::now())
     {
     }
@@ -55,23 +73,21 @@ class Timer
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start).count() /
             double(m_state.iterations());
-        Row &row = rows()[m_name];
-        if (row.name.empty()) {
-            order().push_back(m_name);
-        }
-        row.name = m_name;
-        row.anchor = m_anchor;
-        row.ms = ms;
-        if (!m_anchor.empty() && rows().count(m_anchor) && rows()[m_anchor].ms > 0) {
-            m_state.counters["anchor_ms"] = rows()[m_anchor].ms;
-            m_state.counters["x_anchor"] = ms / rows()[m_anchor].ms;
+        figure(m_name, ms, m_anchor, m_note);
+        const auto anchor = rows().find(m_anchor);
+        if (!m_anchor.empty() && anchor != rows().end() && anchor->second.ms > 0) {
+            m_state.counters["anchor_ms"] = anchor->second.ms;
+            m_state.counters["x_anchor"] = ms / anchor->second.ms;
         }
     }
+    Timer(const Timer &) = delete;
+    Timer &operator=(const Timer &) = delete;
 
   private:
     benchmark::State &m_state;
     std::string m_name;
     std::string m_anchor;
+    std::string m_note;
     std::chrono::steady_clock::time_point m_start;
 };
 
@@ -115,27 +131,44 @@ inline void setPeak(benchmark::State &state, const std::string &name, double mb,
     }
 }
 
-// The table of every figure beside its anchor, printed after the run.
+// The table of every figure beside its anchor, printed after the run; a figure whose anchor was
+// not measured (skipped, or filtered out) shows dashes.
 inline void printTable()
 {
-    std::printf("\n%-40s %9s %9s %6s %8s %9s %6s %8s %6s\n", "figure", "ms", "anchor ms", "ratio", "peak MB",
-                "anchor MB", "ratio", "picture", "ratio");
+    std::printf("\n%-44s %10s %10s %7s %8s %9s %6s %8s %6s\n", "figure", "ms", "anchor ms", "ratio",
+                "peak MB", "anchor MB", "ratio", "picture", "ratio");
     for (const std::string &name : order()) {
         const Row &row = rows()[name];
         if (row.anchor.empty()) {
             continue;
         }
-        const Row &anchor = rows()[row.anchor];
-        std::printf("%-40s %9.1f %9.1f %6.2f", name.c_str(), row.ms, anchor.ms,
-                    anchor.ms > 0 ? row.ms / anchor.ms : 0.0);
+        const auto measured = rows().find(row.anchor);
+        if (measured == rows().end() || measured->second.ms <= 0) {
+            std::printf("%-44s %10.4g %10s %7s   (anchor: %s)\n", name.c_str(), row.ms, "-", "-",
+                        row.anchor.c_str());
+            continue;
+        }
+        const Row &anchor = measured->second;
+        std::printf("%-44s %10.4g %10.4g %6.3gx", name.c_str(), row.ms, anchor.ms, row.ms / anchor.ms);
         if (row.peakMB >= 0 && anchor.peakMB > 0) {
             std::printf(" %8.0f %9.0f %6.2f", row.peakMB, anchor.peakMB, row.peakMB / anchor.peakMB);
         }
         if (row.peakMB >= 0 && row.pictureMB > 0) {
             std::printf(" %8.0f %6.2f", row.pictureMB, row.peakMB / row.pictureMB);
         }
-        std::printf("   (anchor: %s)\n", row.anchor.c_str());
+        std::printf("   (anchor: %s)%s%s\n", row.anchor.c_str(), row.note.empty() ? "" : "  ",
+                    row.note.c_str());
     }
+}
+
+// Runs the benchmarks named on the command line and prints the table after them.
+inline int run(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printTable();
+    return 0;
 }
 
 } // namespace anchored

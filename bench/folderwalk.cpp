@@ -3,6 +3,7 @@
 // 0.1 s after every 100th item of a folder by design; the pauses are timed as they happen and
 // left out of the walk's own time. With strace installed, a child run of this program counts the
 // system calls of one walk, less those of a walk of an empty folder, per file.
+#include "bench/Anchored.h"
 #include "mainwindow/Window1.h"
 #include "photolist/FileTypes1.h"
 #include "photolist/adding/Endings.h"
@@ -26,7 +27,8 @@
 #include <cstring>
 #include <map>
 
-namespace {
+namespace
+{
 
 constexpr int kFolders = 100;
 constexpr int kFilesPerFolder = 100;
@@ -44,8 +46,7 @@ void makeTree(const QString &root)
     }
 }
 
-struct Tree
-{
+struct Tree {
     QTemporaryDir dir;
     Tree() { makeTree(dir.path()); }
 };
@@ -60,9 +61,8 @@ Tree &tree()
 // paths collected, every folder entered.
 void qdirWalk(const QString &folder, std::vector<std::pair<QString, QString>> &rows)
 {
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                   QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &entry : entries) {
         if (entry.isDir()) {
             qdirWalk(entry.filePath(), rows);
@@ -113,6 +113,8 @@ void loadrecursive(benchmark::State &state)
     state.counters["qdir_anchor_ms"] = anchor / n * 1e3;
     state.counters["ratio"] = own / anchor;
     state.counters["paused_s_per_walk"] = paused / n;
+    anchored::figure("qdir walk", anchor / n * 1e3);
+    anchored::figure("loadrecursive, pauses left out", own / n * 1e3, "qdir walk");
     window->clearlist();
 }
 
@@ -132,7 +134,8 @@ std::map<std::string, long> countedCalls(const QString &strace, const QString &f
     QTemporaryDir scratch;
     const QString report = scratch.filePath("calls");
     QProcess child;
-    child.start(strace, {"-f", "-c", "-o", report, QCoreApplication::applicationFilePath(), "--count-walk", folder});
+    child.start(strace,
+                {"-f", "-c", "-o", report, QCoreApplication::applicationFilePath(), "--count-walk", folder});
     child.waitForFinished(300000);
     QFile file(report);
     std::map<std::string, long> calls;
@@ -201,8 +204,5 @@ int main(int argc, char **argv)
         Window1::instance()->loadrecursive(FolderItem(QString::fromLocal8Bit(argv[2])), true);
         return 0;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return anchored::run(argc, argv);
 }

@@ -1,5 +1,6 @@
 // A reverse-geocoding query through the index, near places and far from any, beside a full scan of
 // the gazetteer and a plain dot-product scan over the places' unit vectors.
+#include "bench/Anchored.h"
 #include "platform/corelocation/CLGeocoder.h"
 #include "platform/corelocation/Gazetteer.h"
 
@@ -25,9 +26,9 @@ std::vector<CLLocationCoordinate2D> queries(int where)
     if (where == FarFromPlaces) {
         // Open ocean and polar ice: no place within the search distance, so the index looks at
         // every cell the circle touches and finds nothing.
-        const std::vector<CLLocationCoordinate2D> far{{-48.0, -125.0}, {-60.0, 90.0},  {30.0, -40.0},
-                                                      {-30.0, -100.0}, {85.0, 10.0},   {-85.0, -150.0},
-                                                      {10.0, -150.0},  {-40.0, 60.0},  {45.0, -170.0}};
+        const std::vector<CLLocationCoordinate2D> far{{-48.0, -125.0}, {-60.0, 90.0}, {30.0, -40.0},
+                                                      {-30.0, -100.0}, {85.0, 10.0},  {-85.0, -150.0},
+                                                      {10.0, -150.0},  {-40.0, 60.0}, {45.0, -170.0}};
         std::uniform_real_distribution<double> jitter(-1.0, 1.0);
         for (int i = 0; i < 1024; ++i) {
             const auto &c = far[i % far.size()];
@@ -96,8 +97,7 @@ double dotScanMicroseconds(const std::vector<CLLocationCoordinate2D> &points)
 }
 
 // Runs one kind of query over the points, printing its time beside the dot-product scan's.
-template <typename Query>
-void measure(benchmark::State &state, const char *what, Query query)
+template <typename Query> void measure(benchmark::State &state, const char *what, Query query)
 {
     const int where = static_cast<int>(state.range(0));
     const auto points = queries(where);
@@ -113,6 +113,9 @@ void measure(benchmark::State &state, const char *what, Query query)
     state.counters["dotscan_us"] = anchor;
     state.counters["ratio"] = own / anchor;
     state.SetLabel(std::string(what) + ", " + whereName(where) + "; anchor: dot-product scan");
+    const std::string scan = std::string("dot-product scan, ") + whereName(where);
+    anchored::figure(scan, anchor / 1e3);
+    anchored::figure(std::string(what) + ", " + whereName(where), own / 1e3, scan);
 }
 
 void BM_ReverseGeocodeIndexed(benchmark::State &state)
@@ -139,10 +142,25 @@ void BM_GazetteerPlacemark(benchmark::State &state)
     });
 }
 
-BENCHMARK(BM_ReverseGeocodeIndexed)->ArgName("far")->Arg(NearPlaces)->Arg(FarFromPlaces)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReverseGeocodeFullScan)->ArgName("far")->Arg(NearPlaces)->Arg(FarFromPlaces)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GazetteerPlacemark)->ArgName("far")->Arg(NearPlaces)->Arg(FarFromPlaces)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReverseGeocodeIndexed)
+    ->ArgName("far")
+    ->Arg(NearPlaces)
+    ->Arg(FarFromPlaces)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReverseGeocodeFullScan)
+    ->ArgName("far")
+    ->Arg(NearPlaces)
+    ->Arg(FarFromPlaces)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GazetteerPlacemark)
+    ->ArgName("far")
+    ->Arg(NearPlaces)
+    ->Arg(FarFromPlaces)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return anchored::run(argc, argv);
+}

@@ -3,9 +3,9 @@
 // 144 pixels) against vips_thumbnail, and the full decode against vips loading the whole picture.
 // The photo is made here: a photo-like 12-megapixel picture whose tiles libheif's encoder makes
 // one by one (it makes no grids itself), put together by our own grid container.
-#include <vips/vips.h> // before Qt: GLib's headers use the word "signals"
+#include "bench/VipsAnchor.h" // before Qt
 
-#include "Anchored.h"
+#include "bench/Anchored.h"
 
 #include "mainwindow/Window1.h"
 #include "platform/framework/Picture.h"
@@ -36,24 +36,11 @@ void loadpicturefast(benchmark::State &state)
     }
 }
 
-bool vipsThumbnail()
-{
-    VipsImage *out = nullptr;
-    if (vips_thumbnail(QFile::encodeName(heicPath()).constData(), &out, 144, nullptr) != 0) {
-        return false;
-    }
-    size_t size = 0;
-    void *pixels = vips_image_write_to_memory(out, &size);
-    g_free(pixels);
-    g_object_unref(out);
-    return pixels != nullptr;
-}
-
 void vips_thumbnail_anchor(benchmark::State &state)
 {
     anchored::Timer timer(state, "vips_thumbnail/heic_grid_12mp");
     for (auto _ : state) {
-        if (!vipsThumbnail()) {
+        if (!vipsanchor::thumbnail(QFile::encodeName(heicPath()).constData())) {
             state.SkipWithError(vips_error_buffer());
             break;
         }
@@ -118,10 +105,7 @@ int main(int argc, char **argv)
     }
     std::fprintf(stderr, "4032 x 3024 grid HEIC of 512-pixel tiles: %.1f MB\n",
                  QFileInfo(heicPath()).size() / 1e6);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    anchored::printTable();
+    const int status = anchored::run(argc, argv);
     vips_shutdown();
-    return 0;
+    return status;
 }

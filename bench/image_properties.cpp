@@ -1,5 +1,6 @@
 // Reading the properties of image 0 per photo, beside exiftool reading the GPS position of the same
 // files in the same run (the anchor: it is what the system would otherwise run per photo).
+#include "bench/Anchored.h"
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/Shell.h"
 #include "platform/imageio/CGImageSource.h"
@@ -72,10 +73,12 @@ bool makeSamples(const QTemporaryDir &dir)
     return true;
 }
 
-void propertiesOfImage0(benchmark::State &state, const QString &path)
+void propertiesOfImage0(benchmark::State &state, const Sample &sample)
 {
+    anchored::Timer timer(state, std::string("properties_of_image0/") + sample.name,
+                          std::string("exiftool_gps/") + sample.name);
     for (auto _ : state) {
-        const auto source = CGImageSource::createWithFile(FolderItem(path));
+        const auto source = CGImageSource::createWithFile(FolderItem(sample.path));
         auto properties = source->copyPropertiesAtIndex(0);
         if (!properties || !properties->lookupDictionary(kCGImagePropertyGPSDictionary)) {
             state.SkipWithError("no GPS properties");
@@ -85,10 +88,12 @@ void propertiesOfImage0(benchmark::State &state, const QString &path)
     }
 }
 
-void exiftoolGps(benchmark::State &state, const QString &path)
+void exiftoolGps(benchmark::State &state, const Sample &sample)
 {
     const QString command = FolderItem(photofixtures::builtExiftool()).shellPath() +
-                            QStringLiteral(" -n -GPSLatitude -GPSLongitude ") + FolderItem(path).shellPath();
+                            QStringLiteral(" -n -GPSLatitude -GPSLongitude ") +
+                            FolderItem(sample.path).shellPath();
+    anchored::Timer timer(state, std::string("exiftool_gps/") + sample.name);
     for (auto _ : state) {
         Shell shell;
         shell.execute(command);
@@ -110,17 +115,15 @@ int main(int argc, char **argv)
     if (!dir.isValid() || !makeSamples(dir)) {
         return 1;
     }
+    // The anchor of each sample runs first, so that the properties' line carries it and the ratio.
     for (const Sample &sample : samples()) {
-        benchmark::RegisterBenchmark((std::string("properties_of_image0/") + sample.name).c_str(),
-                                     propertiesOfImage0, sample.path)
-            ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((std::string("exiftool_gps/") + sample.name).c_str(), exiftoolGps,
-                                     sample.path)
+                                     sample)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(10);
+        benchmark::RegisterBenchmark((std::string("properties_of_image0/") + sample.name).c_str(),
+                                     propertiesOfImage0, sample)
+            ->Unit(benchmark::kMicrosecond);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return anchored::run(argc, argv);
 }

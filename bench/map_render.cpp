@@ -1,5 +1,6 @@
 // A full repaint of the map from tiles in memory, at a whole zoom level, at rest between levels and
 // during a zoom animation, each beside one blit of a picture of the same size and their ratio.
+#include "bench/Anchored.h"
 #include "platform/mapkit/MapRenderer.h"
 #include "platform/mapkit/TileLoader.h"
 #include "tests/support/TileServer.h"
@@ -129,6 +130,9 @@ void BM_MapRepaint(benchmark::State &state)
     state.counters["ratio"] = own / anchor;
     static const char *const names[] = {"whole zoom", "fractional zoom at rest", "zoom animation frames"};
     state.SetLabel(std::string(names[zoom]) + "; anchor: one blit of the same size");
+    const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+    anchored::figure("one blit " + at, anchor / 1e3);
+    anchored::figure("repaint " + at + ", " + names[zoom], own / 1e3, "one blit " + at);
 }
 
 BENCHMARK(BM_MapRepaint)
@@ -152,9 +156,7 @@ int main(int argc, char **argv)
     sources.standard = QUrl::fromLocalFile(s.folder.path()).toString() + "/{z}/{x}/{y}.png";
     s.loader = std::make_unique<TileLoader>(&s.manager, sources);
     setup = &s;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = anchored::run(argc, argv);
     setup = nullptr;
-    return 0;
+    return status;
 }

@@ -3,7 +3,7 @@
 // Qt's JPEG reader, and libheif's decode into interleaved 8-bit RGB on as many threads as the
 // system's decoder uses. Besides the time, the peak memory of one call is set beside the decode's
 // and beside one decoded picture in 32-bit form.
-#include "Anchored.h"
+#include "bench/Anchored.h"
 
 #include "photolist/pictures/Pictures.h"
 #include "platform/framework/Picture.h"
@@ -189,9 +189,5 @@ int main(int argc, char **argv)
             ->MinTime(2.0)
             ->UseRealTime();
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    anchored::printTable();
-    return 0;
+    return anchored::run(argc, argv);
 }

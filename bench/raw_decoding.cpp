@@ -1,6 +1,7 @@
 // What running LibRaw in its helper program costs per raw photo: the thumbnail (embedded preview,
 // or half-size decode when there is none) and the full decode, through the helper beside the same
 // call made in this process, which is the anchor. The ratio column is helper / in-process.
+#include "bench/Anchored.h"
 #include "platform/imageio/ImageDecoding.h"
 #include "platform/imageio/RawDecoding.h"
 #include "tests/support/RawFixtures.h"
@@ -66,7 +67,8 @@ double secondsOf(const Call &call, const QString &path, int times)
 }
 
 // Times the call through the helper and reports the in-process anchor and the ratio beside it.
-void compare(benchmark::State &state, QString Raws::*which, const Call &helper, const Call &inProcess)
+void compare(benchmark::State &state, const char *name, QString Raws::*which, const Call &helper,
+             const Call &inProcess)
 {
     const QString path = raws().*which;
     if (!helper(path) || !inProcess(path)) {
@@ -81,12 +83,14 @@ void compare(benchmark::State &state, QString Raws::*which, const Call &helper, 
     state.counters["in_process_ms"] = anchor * 1000;
     state.counters["helper_ms"] = mine * 1000;
     state.counters["ratio"] = mine / anchor;
+    anchored::figure(std::string("in process/") + name, anchor * 1000);
+    anchored::figure(std::string("helper/") + name, mine * 1000, std::string("in process/") + name);
 }
 
 void thumbnailFromPreview(benchmark::State &state)
 {
     compare(
-        state, &Raws::withPreview,
+        state, "thumbnail_from_preview", &Raws::withPreview,
         [](const QString &p) { return imagedecoding::raw::decodeThumbnail(p, 144, true); },
         [](const QString &p) { return imagedecoding::raw::inprocess::decodeThumbnail(p, 144, true); });
 }
@@ -94,7 +98,7 @@ void thumbnailFromPreview(benchmark::State &state)
 void thumbnailHalfSize(benchmark::State &state)
 {
     compare(
-        state, &Raws::mosaicOnly,
+        state, "thumbnail_half_size", &Raws::mosaicOnly,
         [](const QString &p) { return imagedecoding::raw::decodeThumbnail(p, 144, true); },
         [](const QString &p) { return imagedecoding::raw::inprocess::decodeThumbnail(p, 144, true); });
 }
@@ -102,7 +106,8 @@ void thumbnailHalfSize(benchmark::State &state)
 void fullDecode(benchmark::State &state)
 {
     compare(
-        state, &Raws::mosaicOnly, [](const QString &p) { return imagedecoding::raw::decodeFull(p); },
+        state, "full_decode", &Raws::mosaicOnly,
+        [](const QString &p) { return imagedecoding::raw::decodeFull(p); },
         [](const QString &p) { return imagedecoding::raw::inprocess::decodeFull(p); });
 }
 
@@ -115,8 +120,5 @@ BENCHMARK(fullDecode)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return anchored::run(argc, argv);
 }

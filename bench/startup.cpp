@@ -7,6 +7,7 @@
 // settle time, and the time to the last paint of the start (a rebuilt toolbar on activation, for
 // example) is shown beside it, with the number of times the window was painted on the way.
 #include "app/startup.h"
+#include "bench/Anchored.h"
 #include "platform/framework/Resources.h"
 
 #include <benchmark/benchmark.h>
@@ -45,7 +46,7 @@ long long monotonicNs()
 // the time of the last one and the number of window paints, and ends the process.
 class PaintWatch : public QObject
 {
-public:
+  public:
     PaintWatch()
     {
         m_quiet.setSingleShot(true);
@@ -77,7 +78,7 @@ public:
         return false;
     }
 
-private:
+  private:
     QTimer m_quiet;
     long long m_firstPaintNs = 0;
     long long m_lastPaintNs = 0;
@@ -163,18 +164,6 @@ bool runChild(const char *mode, Result &result)
     return true;
 }
 
-struct Means {
-    double first = 0;
-    double settled = 0;
-};
-
-Means &meanOf(const char *mode)
-{
-    static Means minimal;
-    static Means orvane;
-    return std::strcmp(mode, "minimal") == 0 ? minimal : orvane;
-}
-
 void measure(benchmark::State &state, const char *mode)
 {
     double total = 0;
@@ -192,7 +181,12 @@ void measure(benchmark::State &state, const char *mode)
         paints = result.paints;
     }
     const double runs = static_cast<double>(state.iterations());
-    meanOf(mode) = {totalFirst / runs, total / runs};
+    // The ratio the goal is stated in, the first complete paint, and the same for the settled start.
+    const bool anchor = std::strcmp(mode, "minimal") == 0;
+    anchored::figure(std::string("first complete paint/") + mode, totalFirst / runs,
+                     anchor ? "" : "first complete paint/minimal");
+    anchored::figure(std::string("settled start/") + mode, total / runs,
+                     anchor ? "" : "settled start/minimal");
     state.counters["ms_to_first_paint"] = totalFirst / runs;
     state.counters["ms_to_settled_paint"] = total / runs;
     state.counters["window_paints"] = paints;
@@ -222,18 +216,7 @@ int main(int argc, char **argv)
         }
         return runMinimal(1, argv);
     }
-    setenv("QT_QPA_PLATFORM", std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "offscreen", 1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    // The ratio the goal is stated in, the first complete paint, and the same for the settled start.
-    const Means minimal = meanOf("minimal");
-    const Means orvane = meanOf("orvane");
-    if (minimal.first > 0 && orvane.first > 0) {
-        std::printf("first complete paint: %.1f ms against %.1f ms for the minimal window: %.2fx\n", orvane.first,
-                    minimal.first, orvane.first / minimal.first);
-        std::printf("settled start:        %.1f ms against %.1f ms for the minimal window: %.2fx\n",
-                    orvane.settled, minimal.settled, orvane.settled / minimal.settled);
-    }
-    benchmark::Shutdown();
-    return 0;
+    setenv("QT_QPA_PLATFORM", std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "offscreen",
+           1);
+    return anchored::run(argc, argv);
 }

@@ -7,10 +7,9 @@
 // different work, the ratio line says so: a camera JPEG's Exif thumbnail is used as it stands while
 // libvips decodes the picture itself, and a raw's embedded preview is used while libvips reads the
 // DNG as a plain TIFF of the sensor data.
-// libvips (through glib) must come before Qt, whose keyword macros clash with glib names.
-#include <vips/vips.h>
+#include "bench/VipsAnchor.h" // before Qt
 
-#include "bench/Ratios.h"
+#include "bench/Anchored.h"
 #include "mainwindow/Window1.h"
 #include "platform/framework/Picture.h"
 #include "tests/support/RawFixtures.h"
@@ -115,50 +114,40 @@ Photos &photos()
     return made;
 }
 
-void loadpicturefast(benchmark::State &state, QString Photos::*which)
+// The list thumbnail, beside libvips making one of the same file (the anchor).
+void loadpicturefast(benchmark::State &state, QString Photos::*which, const char *name, const char *note)
 {
     const QString path = photos().*which;
     if (!QFile::exists(path)) {
         state.SkipWithError("fixture could not be made");
         return;
     }
+    anchored::Timer timer(state, std::string("loadpicturefast/") + name, std::string("libvips/") + name,
+                          note);
     for (auto _ : state) {
         auto picture = Window1::loadpicturefast(path);
         benchmark::DoNotOptimize(picture);
     }
 }
 
-// One thumbnail by libvips, its pixels made in memory.
-bool vipsThumbnail(const QByteArray &path)
-{
-    VipsImage *out = nullptr;
-    if (vips_thumbnail(path.constData(), &out, 144, nullptr) != 0) {
-        vips_error_clear();
-        return false;
-    }
-    size_t size = 0;
-    void *pixels = vips_image_write_to_memory(out, &size);
-    g_free(pixels);
-    g_object_unref(out);
-    return pixels != nullptr;
-}
-
-void libvips(benchmark::State &state, QString Photos::*which)
+void libvips(benchmark::State &state, QString Photos::*which, const char *name)
 {
     const QByteArray path = QFile::encodeName(photos().*which);
-    if (!vipsThumbnail(path)) {
+    if (!vipsanchor::thumbnail(path.constData())) {
+        vips_error_clear();
         state.SkipWithError("libvips cannot read this file");
         return;
     }
+    anchored::Timer timer(state, std::string("libvips/") + name);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(vipsThumbnail(path));
+        benchmark::DoNotOptimize(vipsanchor::thumbnail(path.constData()));
     }
 }
 
-#define THUMBNAIL_CASE(name, member, note)                                                           \
-    BENCHMARK_CAPTURE(loadpicturefast, name, member)->Unit(benchmark::kMillisecond);                 \
-    BENCHMARK_CAPTURE(libvips, name, member)->Unit(benchmark::kMillisecond);                         \
-    const bool paired_##name = (benchratios::pairUp("loadpicturefast/" #name, "libvips/" #name, note), true);
+// The anchor runs first, so that each thumbnail's own line carries the anchor and the ratio.
+#define THUMBNAIL_CASE(name, member, note)                                                                   \
+    BENCHMARK_CAPTURE(libvips, name, member, #name)->Unit(benchmark::kMillisecond);                          \
+    BENCHMARK_CAPTURE(loadpicturefast, name, member, #name, note)->Unit(benchmark::kMillisecond);
 
 THUMBNAIL_CASE(jpeg24mp_plain, &Photos::plainJpeg, "")
 THUMBNAIL_CASE(jpeg24mp_exif_thumbnail, &Photos::thumbJpeg,
@@ -179,5 +168,5 @@ int main(int argc, char **argv)
         return 1;
     }
     vips_cache_set_max(0);
-    return benchratios::run(argc, argv);
+    return anchored::run(argc, argv);
 }

@@ -17,9 +17,6 @@
 namespace imagedecoding
 {
 
-namespace
-{
-
 bool hasRawEnding(const QString &path)
 {
     static const std::array<const char *, 15> endings = {"cr2", "cr3", "nef", "nrw", "orf",
@@ -33,6 +30,9 @@ bool hasRawEnding(const QString &path)
     }
     return false;
 }
+
+namespace
+{
 
 // Qt's allocation ceiling is process-wide; it is set once before the first Qt decode.
 void applyQtLimit()
@@ -267,29 +267,51 @@ Kind sniff(const QString &path)
     return sniffHead(file.readAt(0, 32), path, file);
 }
 
+namespace
+{
+
+// The photo opened and its structure checked, ready for a decoder; error says why it is not.
+struct Checked {
+    Opened opened;
+    checks::Layout layout;
+    QString error;
+};
+
+Checked openChecked(const QString &path)
+{
+    Checked checked{openPhoto(path), {}, {}};
+    if (!checked.opened.error.isEmpty()) {
+        checked.error = checked.opened.error;
+        return checked;
+    }
+    checked.layout = layoutOf(FileSource(checked.opened.file), checked.opened.kind);
+    if (!checked.layout.ok()) {
+        checked.error = checked.layout.error;
+    }
+    return checked;
+}
+
+} // namespace
+
 bool structureHolds(const QString &path)
 {
-    const Opened opened = openPhoto(path);
-    return opened.error.isEmpty() && layoutOf(FileSource(opened.file), opened.kind).ok();
+    return openChecked(path).error.isEmpty();
 }
 
 bool fitForRawTools(const QString &path)
 {
-    const Opened opened = openPhoto(path);
-    return opened.error.isEmpty() && layoutOf(FileSource(opened.file), opened.kind).ok() &&
-           !raw::helper::overranBefore(opened.file);
+    const Checked checked = openChecked(path);
+    return checked.error.isEmpty() && !raw::helper::overranBefore(checked.opened.file);
 }
 
 Result decodeFull(const QString &path)
 {
-    const Opened opened = openPhoto(path);
-    if (!opened.error.isEmpty()) {
-        return Result::failure(opened.error);
+    const Checked checked = openChecked(path);
+    if (!checked.error.isEmpty()) {
+        return Result::failure(checked.error);
     }
-    const checks::Layout layout = layoutOf(FileSource(opened.file), opened.kind);
-    if (!layout.ok()) {
-        return Result::failure(layout.error);
-    }
+    const Opened &opened = checked.opened;
+    const checks::Layout &layout = checked.layout;
     switch (opened.kind) {
     case Kind::Jpeg:
     case Kind::Png:
@@ -308,14 +330,12 @@ Result decodeFull(const QString &path)
 
 Result decodeThumbnail(const QString &path, int maxPixelSize, bool fromImageIfAbsent)
 {
-    const Opened opened = openPhoto(path);
-    if (!opened.error.isEmpty()) {
-        return Result::failure(opened.error);
+    const Checked checked = openChecked(path);
+    if (!checked.error.isEmpty()) {
+        return Result::failure(checked.error);
     }
-    const checks::Layout layout = layoutOf(FileSource(opened.file), opened.kind);
-    if (!layout.ok()) {
-        return Result::failure(layout.error);
-    }
+    const Opened &opened = checked.opened;
+    const checks::Layout &layout = checked.layout;
     switch (opened.kind) {
     case Kind::Jpeg:
     case Kind::Png:

@@ -26,6 +26,10 @@ const Limits &limits();
 
 Kind sniff(const QString &path);
 
+// Whether the file's name ends as a camera raw file's does (.dng, .nef, ...), in any case. Most raw
+// types are TIFF-shaped, so their name is what tells them from a TIFF.
+bool hasRawEnding(const QString &path);
+
 // The result of a decode: a picture, or the reason there is none.
 struct Result {
     QImage image;

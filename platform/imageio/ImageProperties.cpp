@@ -205,20 +205,6 @@ std::string libraryPath(const RegularFile &file)
     return QFile::encodeName(file.pinnedPath()).toStdString();
 }
 
-bool namedAsRaw(const QString &path)
-{
-    static const std::array<const char *, 15> endings = {"cr2", "cr3", "nef", "nrw", "orf",
-                                                         "sr2", "arw", "pef", "3fr", "mef",
-                                                         "raf", "rw2", "srw", "dng", "mrw"};
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    for (const char *ending : endings) {
-        if (suffix == QLatin1String(ending)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // What the file holds, as the decoders judge it: by content, and TIFF-shaped or unknown content
 // under a raw file's name is raw. The content is read through the opened file, the name is only
 // looked at.
@@ -227,7 +213,7 @@ imagedecoding::Kind kindOf(const RegularFile &file, const QString &path)
     using imagedecoding::Kind;
     const Kind byContent = imagedecoding::sniff(file.pinnedPath());
     if ((byContent == Kind::Tiff || byContent == Kind::Unknown || byContent == Kind::OtherQt) &&
-        namedAsRaw(path)) {
+        imagedecoding::hasRawEnding(path)) {
         return Kind::Raw;
     }
     return byContent;
@@ -311,9 +297,8 @@ bool readHeic(const RegularFile &file, Exiv2::ExifData &exif, QSize &size)
 {
     // The context holds the file open: it and the handle are released on every way out.
     HeifContext context(heif_context_alloc());
-    if (!context ||
-        heif_context_read_from_file(context.get(), libraryPath(file).c_str(), nullptr).code !=
-            heif_error_Ok) {
+    if (!context || heif_context_read_from_file(context.get(), libraryPath(file).c_str(), nullptr).code !=
+                        heif_error_Ok) {
         return false;
     }
     heif_image_handle *primary = nullptr;

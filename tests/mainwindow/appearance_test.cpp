@@ -36,16 +36,6 @@
 namespace
 {
 
-class BuiltBundle : public ::testing::Environment
-{
-  public:
-    void SetUp() override
-    {
-        resources::setResourcesFolderOverride(QStringLiteral(ORVANE_TEST_BUNDLE "/Contents/Resources"));
-    }
-};
-const auto *const kBundle = ::testing::AddGlobalTestEnvironment(new BuiltBundle);
-
 // What an area of a picture shows: its background is its most common colour, the ink of its text
 // the painted colour that stands out most from that background.
 struct Reading {

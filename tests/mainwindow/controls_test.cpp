@@ -23,17 +23,6 @@
 namespace
 {
 
-// The window's open handlers read the bundle's pictures and programs; the built bundle is only read.
-class BuiltBundle : public ::testing::Environment
-{
-  public:
-    void SetUp() override
-    {
-        resources::setResourcesFolderOverride(QStringLiteral(ORVANE_TEST_BUNDLE "/Contents/Resources"));
-    }
-};
-const auto *const kBundle = ::testing::AddGlobalTestEnvironment(new BuiltBundle);
-
 // One designed row: name, kind, parent, rectangle in window coordinates and locks.
 struct Designed {
     const char *name;

@@ -35,16 +35,6 @@
 namespace
 {
 
-class BuiltBundle : public ::testing::Environment
-{
-  public:
-    void SetUp() override
-    {
-        resources::setResourcesFolderOverride(QStringLiteral(ORVANE_TEST_BUNDLE "/Contents/Resources"));
-    }
-};
-const auto *const kBundle = ::testing::AddGlobalTestEnvironment(new BuiltBundle);
-
 // The date label's text as the photo details make it: the long date, a blank, the long time
 // without its time-zone name.
 QString longDateAndTime(const QLocale &locale, const QDateTime &moment)

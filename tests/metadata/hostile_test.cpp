@@ -24,29 +24,17 @@ using photofixtures::Photo;
 namespace
 {
 
-struct SpecialCase {
-    const char *description;
-    const char *fileName;
-    enum { Fifo, Socket, Device } make;
-};
+using hostilefixtures::SpecialFile;
 
-class ReadersOnSpecialFiles : public ::testing::TestWithParam<SpecialCase>
+class ReadersOnSpecialFiles : public ::testing::TestWithParam<SpecialFile>
 {
   protected:
     void SetUp() override
     {
         path = dir.filePath(QString::fromUtf8(GetParam().fileName));
-        switch (GetParam().make) {
-        case SpecialCase::Fifo:
-            ASSERT_TRUE(hostilefixtures::makeFifo(path));
+        ASSERT_TRUE(hostilefixtures::makeSpecialFile(path, GetParam().make));
+        if (GetParam().make == SpecialFile::Fifo) {
             watcher.emplace(path);
-            break;
-        case SpecialCase::Socket:
-            ASSERT_TRUE(hostilefixtures::makeSocket(path));
-            break;
-        case SpecialCase::Device:
-            ASSERT_TRUE(hostilefixtures::makeLink(path, QStringLiteral("/dev/zero")));
-            break;
         }
     }
     void TearDown() override
@@ -80,14 +68,7 @@ TEST_P(ReadersOnSpecialFiles, TakeThemForNoImageAndNeverOpenThem)
     EXPECT_EQ(Window1::getorientation(path), QStringLiteral("no"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Hostile, ReadersOnSpecialFiles,
-                         ::testing::Values(SpecialCase{"fifo jpg", "photo.jpg", SpecialCase::Fifo},
-                                           SpecialCase{"fifo png", "photo.png", SpecialCase::Fifo},
-                                           SpecialCase{"fifo heic", "photo.heic", SpecialCase::Fifo},
-                                           SpecialCase{"fifo nef", "photo.nef", SpecialCase::Fifo},
-                                           SpecialCase{"fifo orf", "photo.orf", SpecialCase::Fifo},
-                                           SpecialCase{"socket jpg", "photo.jpg", SpecialCase::Socket},
-                                           SpecialCase{"link to a device", "zero.jpg", SpecialCase::Device}),
+INSTANTIATE_TEST_SUITE_P(Hostile, ReadersOnSpecialFiles, ::testing::ValuesIn(hostilefixtures::specialFiles()),
                          [](const auto &info) { return caseName(info.param.description); });
 
 namespace

@@ -9,7 +9,7 @@
 #include "platform/framework/controls/ListBox.h"
 #include "platform/framework/services/FolderDialog.h"
 #include "platform/framework/services/MessageDialog.h"
-#include "tests/photolist/PhotoTypes.h"
+#include "tests/photolist/ListWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +25,15 @@
 
 namespace {
 
-class Adders : public ::testing::Test
+class Adders : public ListWindowTest
 {
 protected:
     void SetUp() override
     {
-        registerPhotoTypesOnce();
-        resources::setResourcesFolderOverride(QStringLiteral(ORVANE_TEST_BUNDLE) + "/Contents/Resources");
-        window = Window1::instance();
-        ASSERT_NE(window, nullptr);
-        window->clearlist();
+        ListWindowTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         window->thefolder = FolderItem();
         auto panel = std::make_unique<ScriptedOpenPanelService>();
         panels = panel.get();
@@ -52,19 +51,10 @@ protected:
         OpenPanelService::setInstance(nullptr);
         FolderDialogService::setInstance(nullptr);
         MessageDialogService::setInstance(nullptr);
-        window->clearlist();
+        ListWindowTest::TearDown();
     }
 
     ListBox *list() { return window->PhotoList(); }
-
-    QString touch(const QString &relative)
-    {
-        const QString path = root.filePath(relative);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-        return path;
-    }
 
     QStringList names()
     {
@@ -87,13 +77,11 @@ protected:
         return out;
     }
 
-    Window1 *window = nullptr;
     ScriptedOpenPanelService *panels = nullptr;
     ScriptedFolderDialog folders;
     ScriptedMessageDialog questions;
     QMetaObject::Connection connection;
     QStringList seenCounts;
-    QTemporaryDir root;
 };
 
 TEST_F(Adders, OpenPanelOffersTheTypesAndRefreshesEveryTenthFile)

@@ -13,6 +13,7 @@
 #include "tests/support/DecoderFixtures.h"
 #include "tests/support/HeicFixtures.h"
 #include "tests/support/PhotoFixtures.h"
+#include "tests/support/ProcessEnded.h"
 #include "tests/support/RawFixtures.h"
 
 #include <gtest/gtest.h>
@@ -383,26 +384,8 @@ TEST_F(Makers, FolderWhereTheConverterCannotWrite)
 
 // ---- Converter runs that cannot end ------------------------------------------------------------
 
-// Whether a process has ended (a zombie that its new parent has not reaped yet counts as ended).
-bool ended(qint64 pid)
-{
-    if (::kill(pid_t(pid), 0) != 0) {
-        return errno == ESRCH;
-    }
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) {
-        return true;
-    }
-    const QByteArray line = stat.readAll();
-    const qsizetype state = line.lastIndexOf(')') + 2;
-    return state < line.size() && (line[state] == 'Z' || line[state] == 'X');
-}
-
-qint64 pidIn(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
-}
+using processes::ended;
+using processes::pidIn;
 
 enum class Maker { Thumbnail, Preview };
 

@@ -6,7 +6,7 @@
 #include "platform/framework/Resources.h"
 #include "platform/framework/controls/ListBox.h"
 #include "platform/launchservices/LaunchServices.h"
-#include "tests/photolist/PhotoTypes.h"
+#include "tests/photolist/ListWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -28,16 +28,15 @@ namespace {
 
 using Row = std::pair<QString, QString>; // name and path, cells 1 and 2
 
-class Walk : public ::testing::Test
+class Walk : public ListWindowTest
 {
 protected:
     void SetUp() override
     {
-        registerPhotoTypesOnce();
-        resources::setResourcesFolderOverride(QStringLiteral(ORVANE_TEST_BUNDLE) + "/Contents/Resources");
-        window = Window1::instance();
-        ASSERT_NE(window, nullptr);
-        window->clearlist();
+        ListWindowTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         // Every folder the walk enters, by device and inode; a second entry ends the walk at once,
         // so that a walk that would go round for ever fails quickly instead.
         photolist::setFolderWatcher([this](const FolderItem &folder) {
@@ -56,16 +55,7 @@ protected:
     void TearDown() override
     {
         photolist::setFolderWatcher({});
-        window->clearlist();
-    }
-
-    QString touch(const QString &relative)
-    {
-        const QString path = root.filePath(relative);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-        return path;
+        ListWindowTest::TearDown();
     }
 
     void link(const QString &target, const QString &relative)
@@ -85,10 +75,8 @@ protected:
         return out;
     }
 
-    Window1 *window = nullptr;
     std::set<std::pair<quint64, quint64>> entered;
     QStringList enteredPaths;
-    QTemporaryDir root;
 };
 
 // The distinct files that `find -L` reaches under a folder, by their resolved paths.

@@ -1,5 +1,7 @@
 #include "HostileFixtures.h"
 
+#include "tests/support/DecoderFixtures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -43,33 +45,6 @@ bool run(const QString &program, const QStringList &arguments, QString *error)
     return true;
 }
 
-quint32 crc32(const QByteArray &bytes)
-{
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k) {
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            }
-            t[n] = c;
-        }
-        return t;
-    }();
-    quint32 c = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        c = table[(c ^ quint8(byte)) & 0xFF] ^ (c >> 8);
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
-void putBig32(QByteArray &bytes, quint32 value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        bytes.append(char((value >> shift) & 0xFF));
-    }
-}
-
 template <typename T> void putLittle(QByteArray &bytes, T value)
 {
     for (std::size_t i = 0; i < sizeof(T); ++i) {
@@ -106,6 +81,31 @@ bool makeSocket(const QString &path)
 bool makeLink(const QString &path, const QString &target)
 {
     return QFile::link(target, path);
+}
+
+const std::vector<SpecialFile> &specialFiles()
+{
+    static const std::vector<SpecialFile> files = {{"fifo jpg", "photo.jpg", SpecialFile::Fifo},
+                                                   {"fifo png", "photo.png", SpecialFile::Fifo},
+                                                   {"fifo heic", "photo.heic", SpecialFile::Fifo},
+                                                   {"fifo nef", "photo.nef", SpecialFile::Fifo},
+                                                   {"fifo orf", "photo.orf", SpecialFile::Fifo},
+                                                   {"socket jpg", "photo.jpg", SpecialFile::Socket},
+                                                   {"link to a device", "zero.jpg", SpecialFile::Device}};
+    return files;
+}
+
+bool makeSpecialFile(const QString &path, SpecialFile::Kind make)
+{
+    switch (make) {
+    case SpecialFile::Fifo:
+        return makeFifo(path);
+    case SpecialFile::Socket:
+        return makeSocket(path);
+    case SpecialFile::Device:
+        return makeLink(path, QStringLiteral("/dev/zero"));
+    }
+    return false;
 }
 
 bool setExif(const QString &path, const QStringList &sets, QString *error)
@@ -227,11 +227,7 @@ QByteArray bigTiff(int width, int height)
 
 QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
 {
-    QByteArray chunk;
-    putBig32(chunk, quint32(data.size()));
-    chunk += type + data;
-    putBig32(chunk, crc32(type + data));
-    return chunk;
+    return decoderfixtures::pngChunk(type.leftJustified(4, '\0', true).constData(), data);
 }
 
 QByteArray insertAfterHeader(const QByteArray &png, const QByteArray &chunks)

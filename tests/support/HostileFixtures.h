@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 // Files that are not what their names say, and photos whose metadata is damaged: special files
 // named like photos, broken Exif headers and IFDs, BigTIFF, PNG chunks with bad checksums or bad
@@ -18,6 +19,18 @@ namespace hostilefixtures
 bool makeFifo(const QString &path);
 bool makeSocket(const QString &path);
 bool makeLink(const QString &path, const QString &target);
+
+// A file that is no regular file under a photo's name, as the readers may meet it.
+struct SpecialFile {
+    const char *description;
+    const char *fileName;
+    enum Kind { Fifo, Socket, Device } make;
+};
+// The ones every reader is tried on: FIFOs under each kind of photo name, a socket, and a link to
+// a device that never ends (/dev/zero).
+const std::vector<SpecialFile> &specialFiles();
+// Makes one at path; false when it cannot be made here.
+bool makeSpecialFile(const QString &path, SpecialFile::Kind make);
 
 // Sets Exif tags with the exiv2 tool, each a "set <key> [<type>] <value>" line (exiv2 -M), where
 // the exact rationals matter (exiftool picks its own).

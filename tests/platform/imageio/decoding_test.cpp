@@ -3,6 +3,7 @@
 #include "platform/imageio/RawDecoding.h"
 #include "tests/support/AsNobody.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/DecoderFixtures.h"
 #include "tests/support/PhotoFixtures.h"
 #include "tests/support/RawFixtures.h"
 
@@ -17,7 +18,6 @@
 #include <QBuffer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <unistd.h>
 
@@ -37,38 +37,11 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-std::uint32_t crc32(const QByteArray &data)
-{
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char byte : data) {
-        crc ^= byte;
-        for (int k = 0; k < 8; ++k) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-    }
-    return ~crc;
-}
-
-QByteArray pngChunk(const char *type, const QByteArray &body)
-{
-    QByteArray out(4, '\0');
-    qToBigEndian(std::uint32_t(body.size()), out.data());
-    QByteArray typed = QByteArray(type, 4) + body;
-    out += typed;
-    QByteArray crc(4, '\0');
-    qToBigEndian(crc32(typed), crc.data());
-    return out + crc;
-}
-
 // A valid PNG header that claims a picture far too large to decode.
 QByteArray hugePng()
 {
-    QByteArray ihdr(13, '\0');
-    qToBigEndian(std::uint32_t(100000), ihdr.data());
-    qToBigEndian(std::uint32_t(100000), ihdr.data() + 4);
-    ihdr[8] = 8; // bit depth
-    ihdr[9] = 2; // RGB
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", QByteArray(64, '\0')) +
+    using decoderfixtures::pngChunk;
+    return decoderfixtures::pngHead(100000, 100000, 8, 2) + pngChunk("IDAT", QByteArray(64, '\0')) +
            pngChunk("IEND", {});
 }
 

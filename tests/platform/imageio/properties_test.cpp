@@ -232,13 +232,9 @@ TEST(ImageProperties, OnlyImageZeroExists)
 namespace
 {
 
-struct SpecialCase {
-    const char *description;
-    const char *fileName;
-    enum { Fifo, Socket, Device } make;
-};
+using hostilefixtures::SpecialFile;
 
-class SpecialFiles : public ::testing::TestWithParam<SpecialCase>
+class SpecialFiles : public ::testing::TestWithParam<SpecialFile>
 {
 };
 
@@ -250,19 +246,9 @@ TEST_P(SpecialFiles, AreNoImagesAndAreNeverOpened)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QString::fromUtf8(GetParam().fileName));
-    switch (GetParam().make) {
-    case SpecialCase::Fifo:
-        ASSERT_TRUE(hostilefixtures::makeFifo(path));
-        break;
-    case SpecialCase::Socket:
-        ASSERT_TRUE(hostilefixtures::makeSocket(path));
-        break;
-    case SpecialCase::Device:
-        ASSERT_TRUE(hostilefixtures::makeLink(path, QStringLiteral("/dev/zero")));
-        break;
-    }
+    ASSERT_TRUE(hostilefixtures::makeSpecialFile(path, GetParam().make));
     std::optional<hostilefixtures::FifoWatcher> watcher;
-    if (GetParam().make == SpecialCase::Fifo) {
+    if (GetParam().make == SpecialFile::Fifo) {
         watcher.emplace(path);
     }
     EXPECT_FALSE(propertiesOf(path));
@@ -271,14 +257,7 @@ TEST_P(SpecialFiles, AreNoImagesAndAreNeverOpened)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ImageProperties, SpecialFiles,
-                         ::testing::Values(SpecialCase{"fifo jpg", "photo.jpg", SpecialCase::Fifo},
-                                           SpecialCase{"fifo png", "photo.png", SpecialCase::Fifo},
-                                           SpecialCase{"fifo heic", "photo.heic", SpecialCase::Fifo},
-                                           SpecialCase{"fifo nef", "photo.nef", SpecialCase::Fifo},
-                                           SpecialCase{"fifo orf", "photo.orf", SpecialCase::Fifo},
-                                           SpecialCase{"socket jpg", "photo.jpg", SpecialCase::Socket},
-                                           SpecialCase{"link to a device", "zero.jpg", SpecialCase::Device}),
+INSTANTIATE_TEST_SUITE_P(ImageProperties, SpecialFiles, ::testing::ValuesIn(hostilefixtures::specialFiles()),
                          [](const auto &info) { return caseName(info.param.description); });
 
 namespace
