@@ -377,10 +377,12 @@ Layout checkBmff(const Source &source)
 
 std::int64_t plausibleBytes(std::int64_t fileBytes)
 {
-    // 128 times the file covers strongly compressed honest photos (a night sky or a snowfield
-    // needs well under a bit per pixel); the floor lets small flat pictures through, up to a
-    // 24-megapixel one. A file under 768 KB can ask for no more than 96 MB.
-    return std::max<std::int64_t>(96LL << 20, 128 * fileBytes);
+    // A file under a megabyte may ask for no more than 96 MB: enough for a flat 24-megapixel
+    // photo (a snowfield, a night sky), and far below what a tiny decompression bomb declares.
+    // Beyond that, 512 times the file covers the most strongly compressed honest photos (a 1.7 MB
+    // JPEG of 12000 x 12000), and the decoders' overall limits still hold.
+    constexpr std::int64_t megabyte = 1LL << 20;
+    return fileBytes < megabyte ? 96 * megabyte : 512 * fileBytes;
 }
 
 QString checkPlausible(const Layout &layout, QSize decodedSize, std::int64_t fileBytes)
