@@ -97,9 +97,10 @@ int main(int argc, char **argv)
             photos << path;
         }
     }
+    // LibRaw refuses a raw picture under 22 pixels a side as no raw file, so the seeds are larger.
     for (const auto &[name, options] :
-         {std::pair{QStringLiteral("plain.dng"), rawfixtures::DngOptions{16, 12, 1, {}}},
-          std::pair{QStringLiteral("turned-preview.dng"), rawfixtures::DngOptions{16, 12, 8, smallJpeg()}}}) {
+         {std::pair{QStringLiteral("plain.dng"), rawfixtures::DngOptions{32, 24, 1, {}}},
+          std::pair{QStringLiteral("turned-preview.dng"), rawfixtures::DngOptions{32, 24, 8, smallJpeg()}}}) {
         const QString path = images + u'/' + name;
         check(rawfixtures::writeDng(path, options), path);
         photos << path;

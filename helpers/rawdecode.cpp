@@ -15,6 +15,17 @@
 
 using namespace imagedecoding::raw;
 
+// AddressSanitizer reserves terabytes of address space for its shadow memory, so under it an
+// address-space limit only makes every later allocation fail; the CPU limit and LibRaw's own
+// memory limit still hold there.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVANE_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVANE_ADDRESS_SANITIZER
+#endif
+#endif
+
 namespace
 {
 
@@ -66,7 +77,9 @@ int main(int argc, char **argv)
     // application's deadline be missed.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     setLimit(RLIMIT_CORE, 0);
+#ifndef ORVANE_ADDRESS_SANITIZER
     setLimit(RLIMIT_AS, rlim_t(4) << 30);
+#endif
     if (argc < 6) {
         return 2;
     }

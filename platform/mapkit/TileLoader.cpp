@@ -112,6 +112,9 @@ TileLoader *TileLoader::shared()
         const Sources sources = sharedSources() ? *sharedSources() : Sources::fromEnvironment();
         loader = new TileLoader(manager, sources, QCoreApplication::instance());
         manager->setParent(loader);
+        // Gone as the application begins to close, not among its children at the very end: by
+        // then the network thread no longer gets to delete its part of the requests in flight.
+        qAddPostRoutine([] { delete loader.data(); });
     }
     return loader;
 }

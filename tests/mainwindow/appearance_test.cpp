@@ -278,6 +278,9 @@ TEST_P(DesktopThemes, EveryTextReads)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("gtk3"));
     env.insert(QStringLiteral("GTK_THEME"), QString::fromLatin1(row.gtkTheme));
+    // The theme is what is probed, not GTK's accessibility bridge, which keeps what it allocates
+    // at start-up until the process ends.
+    env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
     env.insert(QStringLiteral("ORVANE_THEME_PROBE"),
                row.dark ? QStringLiteral("dark") : QStringLiteral("light"));
     child.setProcessEnvironment(env);

@@ -1,10 +1,10 @@
 #include "platform/framework/Shell.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <cerrno>
 #include <utility>
@@ -60,7 +60,7 @@ TEST(Shell, NotWaitedForReturnsAtOnceAndTheProgramRuns)
         QStringLiteral("while [ ! -e '%1' ]; do sleep 0.05; done; echo seen > '%2'").arg(go, marker));
     EXPECT_TRUE(shell.result().isEmpty());
     QFile(go).open(QIODevice::WriteOnly);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 20000);
+    ASSERT_SOON(QFile::exists(marker), 20000);
     ASSERT_EQ(recorder.runs.size(), 1u);
     EXPECT_EQ(recorder.runs[0].second, Shell::Mode::NotWaitedFor);
 }
