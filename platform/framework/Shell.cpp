@@ -11,7 +11,11 @@
 #include <atomic>
 #include <mutex>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -92,6 +96,48 @@ Shell::Observer Shell::setObserver(Observer newObserver)
     return previous;
 }
 
+namespace
+{
+
+// Starts the command line through a shell that puts it in the background and ends at once, so the
+// program runs on as nobody's child: it reads no input of ours and writes to no terminal of ours.
+// posix_spawn does not copy the address space the way a fork does, which matters for a large
+// program starting one at window open.
+void startDetached(const QString &commandLine)
+{
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        posix_spawn_file_actions_addopen(&files, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+    }
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // A session of its own: no signal meant for our terminal or our process group reaches it.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    // On lines of their own, so that nothing at the end of the command line (a comment) swallows them.
+    const QByteArray background = ("(\n" + commandLine + "\n) &").toLocal8Bit();
+    char shell[] = "/bin/sh";
+    char dashC[] = "-c";
+    char *arguments[] = {shell, dashC, const_cast<char *>(background.constData()), nullptr};
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, shell, &files, &attributes, arguments, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&files);
+    if (failed != 0) {
+        throw IOException("The shell could not be started");
+    }
+    // The shell ends as soon as it has put the command line in the background.
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+} // namespace
+
 void Shell::execute(const QString &commandLine)
 {
     notify(commandLine, m_mode);
@@ -99,21 +145,16 @@ void Shell::execute(const QString &commandLine)
     m_exitCode = 0;
     m_timedOut = false;
 
+    if (m_mode == Mode::NotWaitedFor) {
+        startDetached(commandLine);
+        return;
+    }
+
     QProcess process;
     process.setProgram(QStringLiteral("/bin/sh"));
     process.setArguments({QStringLiteral("-c"), commandLine});
     // The child never reads our standard input.
     process.setStandardInputFile(QProcess::nullDevice());
-
-    if (m_mode == Mode::NotWaitedFor) {
-        // Nothing reads the output of a detached run; it must not land on our own terminal either.
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.setStandardErrorFile(QProcess::nullDevice());
-        if (!process.startDetached()) {
-            throw IOException("The shell could not be started");
-        }
-        return;
-    }
 
     process.setProcessChannelMode(QProcess::MergedChannels);
     // The shell leads a session of its own, so that everything it starts (the program of the

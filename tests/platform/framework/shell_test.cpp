@@ -65,6 +65,24 @@ TEST(Shell, NotWaitedForReturnsAtOnceAndTheProgramRuns)
     EXPECT_EQ(recorder.runs[0].second, Shell::Mode::NotWaitedFor);
 }
 
+// A detached program is nobody's child of ours (nothing to reap, nothing left as a zombie), reads
+// no input of ours, and runs whatever the command line ends with (a comment, say).
+TEST(Shell, ANotWaitedForProgramIsNoChildOfOurs)
+{
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("pids"));
+    Shell shell(Shell::Mode::NotWaitedFor);
+    shell.execute(
+        QStringLiteral("sh -c 'read line; echo \"$PPID ${line:-none}\"' > '%1' # the end").arg(marker));
+    ASSERT_SOON(QFile(marker).size() > 0, 20000);
+    QFile written(marker);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QStringList seen = QString::fromUtf8(written.readAll()).trimmed().split(u' ');
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_NE(seen[0].toLongLong(), qint64(::getpid())) << "its parent is not this process";
+    EXPECT_EQ(seen[1], QStringLiteral("none")) << "it read nothing of ours";
+}
+
 TEST(Shell, ObserverSeesTheExactCommandLine)
 {
     Recorder recorder;
