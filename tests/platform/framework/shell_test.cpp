@@ -1,4 +1,5 @@
 #include "platform/framework/Shell.h"
+#include "tests/support/ProcessEnded.h"
 #include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -93,31 +94,8 @@ TEST(Shell, ObserverSeesTheExactCommandLine)
     EXPECT_EQ(recorder.runs[0].first, line);
 }
 
-namespace
-{
-
-// Whether a process has ended (a zombie that its new parent has not reaped yet counts as ended).
-bool ended(qint64 pid)
-{
-    if (::kill(pid_t(pid), 0) != 0) {
-        return errno == ESRCH;
-    }
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) {
-        return true;
-    }
-    const QByteArray line = stat.readAll();
-    const qsizetype state = line.lastIndexOf(')') + 2;
-    return state < line.size() && (line[state] == 'Z' || line[state] == 'X');
-}
-
-qint64 pidIn(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
-}
-
-} // namespace
+using processes::ended;
+using processes::pidIn;
 
 TEST(Shell, ARunPastItsTimeLimitIsKilledWithEverythingItStarted)
 {
