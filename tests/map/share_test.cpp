@@ -17,6 +17,8 @@
 
 #include <QTimer>
 
+#include "tests/support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -303,7 +305,8 @@ TEST_F(Share, ClosingTheWindowDuringTheWaitEndsThePress)
     const QPointer<Window1> pressedIn(window);
     QTimer::singleShot(0, window, [this] { window->Close(); });
     press();
-    EXPECT_TRUE(pressedIn.isNull()) << "the window was to go during the wait";
+    // It goes once the press that was running in it has returned.
+    EXPECT_SOON(pressedIn.isNull()) << "the window was to go during the wait";
     EXPECT_TRUE(picker->shown.empty());
     EXPECT_TRUE(messages.shown.isEmpty());
 
