@@ -341,14 +341,15 @@ bool readHeic(const RegularFile &file, Exiv2::ExifData &exif, QSize &size)
 std::optional<QSize> pictureSize(const RegularFile &file, imagedecoding::Kind kind)
 {
     using imagedecoding::Kind;
+    // A damaged container is handed to no library, as the decoders hand it to none.
+    if (!imagedecoding::structureHolds(file.pinnedPath())) {
+        return std::nullopt;
+    }
     switch (kind) {
     case Kind::Jpeg:
     case Kind::Png:
     case Kind::Tiff:
     case Kind::OtherQt: {
-        if (!imagedecoding::structureHolds(file.pinnedPath())) {
-            return std::nullopt;
-        }
         QImageReader reader(file.pinnedPath());
         reader.setDecideFormatFromContent(true);
         const QSize size = reader.size();
@@ -360,10 +361,8 @@ std::optional<QSize> pictureSize(const RegularFile &file, imagedecoding::Kind ki
     case Kind::Raw: {
         // LibRaw's parsers can loop for ever on a damaged file, so it only ever runs in the helper
         // program, under its time limit; LibRaw reading the file's flip is proof enough that it
-        // takes the file, and its size then stays unknown.
-        if (!imagedecoding::fitForRawTools(file.pinnedPath())) {
-            return std::nullopt;
-        }
+        // takes the file, and its size then stays unknown. (The helper refuses at once a file it
+        // ran out of time on before.)
         int orientation = 0;
         (void)imagedecoding::raw::helper::run(file, {imagedecoding::raw::helper::Mode::Orientation, 0, false},
                                               &orientation);
