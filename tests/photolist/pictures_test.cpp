@@ -473,6 +473,19 @@ TEST_F(Makers, AKilledRunLeavesNoHalfOutputBehind)
     EXPECT_EQ(leftovers(), QStringList{"stuck.srw"});
 }
 
+// Neither maker gives a picture of path, and no command line (half_mt's above all) is run for it.
+// Were the converter to run on such a file, it would wait or spin until the short limit set here.
+void expectNoPictureAndNoConverterRun(const QString &path)
+{
+    QStringList commands;
+    Shell::setObserver([&](const QString &line, Shell::Mode) { commands << line; });
+    Shell::setDefaultTimeLimit(1500);
+    EXPECT_TRUE(givesNoPicture(Maker::Thumbnail, path));
+    EXPECT_TRUE(givesNoPicture(Maker::Preview, path));
+    EXPECT_EQ(commands, QStringList{});
+    Shell::setObserver({});
+}
+
 // LibRaw's CR3 parser loops for ever on these; half_mt is LibRaw too, so what the decoders refuse
 // as a broken container, under any raw name, never reaches it either.
 TEST_F(Makers, ABrokenContainerNeverReachesTheConverter)
@@ -481,14 +494,7 @@ TEST_F(Makers, ABrokenContainerNeverReachesTheConverter)
         SCOPED_TRACE(name);
         const QString path = photo(QString::fromLatin1(name));
         ASSERT_TRUE(photofixtures::writeBytes(path, decoderfixtures::crxEndlessLoop()));
-        QStringList commands;
-        Shell::setObserver([&](const QString &line, Shell::Mode) { commands << line; });
-        // Were the converter to run on it, it would spin until this limit.
-        Shell::setDefaultTimeLimit(1500);
-        EXPECT_TRUE(givesNoPicture(Maker::Thumbnail, path));
-        EXPECT_TRUE(givesNoPicture(Maker::Preview, path));
-        EXPECT_EQ(commands, QStringList{});
-        Shell::setObserver({});
+        expectNoPictureAndNoConverterRun(path);
     }
 }
 
@@ -509,14 +515,7 @@ TEST_P(SpecialFiles, NeverReachTheConverter)
     const SpecialRow &row = GetParam();
     const QString path = photo(QString::fromUtf8(row.name));
     ASSERT_TRUE(row.make(path));
-    QStringList commands;
-    Shell::setObserver([&](const QString &line, Shell::Mode) { commands << line; });
-    // Were the converter to open one of these, it would wait until this limit.
-    Shell::setDefaultTimeLimit(1500);
-
-    EXPECT_TRUE(givesNoPicture(Maker::Thumbnail, path));
-    EXPECT_TRUE(givesNoPicture(Maker::Preview, path));
-    EXPECT_EQ(commands, QStringList{});
+    expectNoPictureAndNoConverterRun(path);
     const QStringList everything =
         QDir(photos()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     EXPECT_EQ(everything, QStringList{QString::fromUtf8(row.name)}) << "no output beside it";
