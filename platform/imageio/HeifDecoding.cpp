@@ -1,8 +1,12 @@
 #include "platform/imageio/HeifDecoding.h"
+#include "platform/imageio/HeifGrid.h"
 
 #include <libheif/heif.h>
 
 #include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -164,29 +168,13 @@ void releaseImage(void *image)
     heif_image_release(static_cast<heif_image *>(image));
 }
 
-// Turns a line of R, G, B, A bytes into QImage's RGB32 (0xffRRGGBB words) where it lies; the alpha
-// channel is dropped, as a photo is shown opaque.
-void toOpaqueRgb32(std::uint32_t *line, int width)
-{
-    for (int x = 0; x < width; ++x) {
-        const std::uint32_t v = line[x];
-        if constexpr (std::endian::native == std::endian::little) {
-            // In memory R G B A: the word is 0xAABBGGRR; red and blue change places.
-            line[x] = 0xff000000u | (v & 0x0000ff00u) | ((v & 0xffu) << 16) | ((v >> 16) & 0xffu);
-        } else {
-            // The word is 0xRRGGBBAA.
-            line[x] = 0xff000000u | (v >> 8);
-        }
-    }
-}
-
 // The same for a whole picture. A large one is shared out in bands over the decoding threads, so
 // that this pass, which libheif leaves to the caller's thread, adds little to the decode.
 void toOpaqueRgb32(std::uint8_t *data, int width, int height, int stride)
 {
     auto band = [=](int from, int to) {
         for (int y = from; y < to; ++y) {
-            toOpaqueRgb32(reinterpret_cast<std::uint32_t *>(data + std::size_t(y) * stride), width);
+            heif::toOpaqueRgb32(reinterpret_cast<std::uint32_t *>(data + std::size_t(y) * stride), width);
         }
     };
     const int bands = std::int64_t(width) * height >= (1 << 20) ? std::min(decodingThreads(), height) : 1;
@@ -266,6 +254,32 @@ bool systemTurns(int orientation)
     return orientation == 3 || orientation == 6 || orientation == 8;
 }
 
+// The primary image of the file, a grid decoded tile by tile when it is one whose every part is
+// understood, else by libheif as a whole.
+Result decodePrimary(const QString &path, heif_image_handle *handle, bool applyBoxes)
+{
+    if (!heif_image_handle_has_alpha_channel(handle)) {
+        const struct Descriptor {
+            int fd;
+            ~Descriptor()
+            {
+                if (fd >= 0) {
+                    ::close(fd);
+                }
+            }
+        } file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)};
+        if (const auto layout = file.fd >= 0 ? grid::read(file.fd) : std::nullopt) {
+            if (std::int64_t(layout->width) * layout->height > limits().maxPixels) {
+                return Result::failure(QStringLiteral("The picture is too large or empty"));
+            }
+            QString error;
+            QImage image = grid::decode(file.fd, *layout, applyBoxes, decodingThreads(), error);
+            return {image, error};
+        }
+    }
+    return decodeHandle(handle, applyBoxes);
+}
+
 } // namespace
 
 int decodingThreads()
@@ -287,7 +301,7 @@ Result decodeFull(const QString &path)
         return Result::failure(opened.error);
     }
     heif_image_handle *handle = opened.handle.get();
-    return decodeHandle(handle, !systemTurns(exifOrientationOf(handle)));
+    return decodePrimary(path, handle, !systemTurns(exifOrientationOf(handle)));
 }
 
 Result decodeThumbnail(const QString &path, int maxPixelSize, bool fromImageIfAbsent)
@@ -313,7 +327,7 @@ Result decodeThumbnail(const QString &path, int maxPixelSize, bool fromImageIfAb
     if (!fromImageIfAbsent) {
         return Result::failure(QStringLiteral("The file holds no thumbnail"));
     }
-    Result result = decodeHandle(handle, applyBoxes);
+    Result result = decodePrimary(path, handle, applyBoxes);
     if (result) {
         result.image = fitted(result.image, maxPixelSize);
     }

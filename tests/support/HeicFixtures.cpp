@@ -177,8 +177,60 @@ QByteArray spatialExtent(int width, int height)
     return fullBox("ispe", 0, 0, payload);
 }
 
+QByteArray exifWithOrientation(int orientation);
+
+QByteArray colourBoxes(const GridColour &colour)
+{
+    QByteArray boxes;
+    if (colour.matrix >= 0) {
+        QByteArray nclx("nclx");
+        put16(nclx, 1); // BT.709 primaries
+        put16(nclx, 13); // sRGB transfer
+        put16(nclx, quint32(colour.matrix));
+        put8(nclx, colour.fullRange ? 0x80 : 0);
+        boxes += box("colr", nclx);
+    }
+    if (colour.icc) {
+        // A profile's bytes are not read for the conversion, only that it is there.
+        QByteArray prof("prof");
+        prof += QByteArray(128, '\0');
+        boxes += box("colr", prof);
+    }
+    return boxes;
+}
+
+// The grid's own properties besides its extent: colour, then the transformations in order.
+QByteArray gridProperties(const Options &options, const QSize &size)
+{
+    QByteArray boxes = colourBoxes(options.colour);
+    if (options.crop) {
+        QByteArray clap;
+        for (const quint32 v : {quint32(size.width() - 6), 1u, quint32(size.height() - 4), 1u, 0u, 1u, 0u, 1u}) {
+            put32(clap, v);
+        }
+        boxes += box("clap", clap);
+    }
+    if (options.rotation) {
+        QByteArray irot;
+        put8(irot, options.rotation & 3);
+        boxes += box("irot", irot);
+    }
+    if (options.mirror >= 0) {
+        QByteArray imir;
+        put8(imir, options.mirror & 1);
+        boxes += box("imir", imir);
+    }
+    return boxes;
+}
+
+int boxCount(const QByteArray &boxes)
+{
+    return int(children(boxes).size());
+}
+
 // The meta box for a grid item 1 over tiles 2..n+1, with the item data at the given file offsets.
-QByteArray metaBox(const QSize &size, int tileSide, const std::vector<EncodedTile> &tiles, quint32 dataStart)
+QByteArray metaBox(const QSize &size, int tileSide, const std::vector<EncodedTile> &tiles, quint32 dataStart,
+                   const Options &options)
 {
     const int count = int(tiles.size());
     QByteArray hdlr;
@@ -193,7 +245,8 @@ QByteArray metaBox(const QSize &size, int tileSide, const std::vector<EncodedTil
     put16(pitm, 1);
 
     QByteArray iinf;
-    put16(iinf, quint32(count + 1));
+    const bool exif = options.exifOrientation != 0;
+    put16(iinf, quint32(count + 1 + int(exif)));
     auto infe = [](int id, const char *type, quint32 flags) {
         QByteArray entry;
         put16(entry, quint32(id));
@@ -206,6 +259,9 @@ QByteArray metaBox(const QSize &size, int tileSide, const std::vector<EncodedTil
     for (int i = 0; i < count; ++i) {
         iinf += infe(i + 2, "hvc1", 1); // tiles are hidden
     }
+    if (exif) {
+        iinf += infe(count + 2, "Exif", 1);
+    }
 
     QByteArray dimg;
     put16(dimg, 1);
@@ -213,31 +269,51 @@ QByteArray metaBox(const QSize &size, int tileSide, const std::vector<EncodedTil
     for (int i = 0; i < count; ++i) {
         put16(dimg, quint32(i + 2));
     }
-    const QByteArray iref = fullBox("iref", 0, 0, box("dimg", dimg));
+    QByteArray cdsc; // the Exif block describes the grid
+    put16(cdsc, quint32(count + 2));
+    put16(cdsc, 1);
+    put16(cdsc, 1);
+    const QByteArray iref = fullBox("iref", 0, 0, box("dimg", dimg) + (exif ? box("cdsc", cdsc) : QByteArray()));
 
-    // Properties: 1 the grid's extent, 2 the tiles' extent, 3.. one configuration per tile.
+    // Properties: 1 the grid's extent, 2 the tiles' extent, 3.. one configuration per tile, then
+    // the grid's own.
+    const QByteArray own = gridProperties(options, size);
+    const int owned = boxCount(own);
     QByteArray ipco = spatialExtent(size.width(), size.height()) + spatialExtent(tileSide, tileSide);
     for (const EncodedTile &tile : tiles) {
         ipco += tile.hvcC;
     }
+    ipco += own;
+    const QByteArray tileColour = colourBoxes(options.tileColour);
+    const int tileColours = boxCount(tileColour);
+    ipco += tileColour;
     // Flag 1: property indices of 15 bits, as a grid has more tiles than 7 bits can count.
     QByteArray ipma;
     put32(ipma, quint32(count + 1));
     put16(ipma, 1);
-    put8(ipma, 1);
+    put8(ipma, 1 + owned);
     put16(ipma, 1);
+    const int colourBoxes = int(options.colour.matrix >= 0) + int(options.colour.icc);
+    for (int i = 0; i < owned; ++i) {
+        // Transformations are essential; colour is not.
+        const bool essential = i >= colourBoxes;
+        put16(ipma, (essential ? 0x8000u : 0u) | quint32(3 + count + i));
+    }
     for (int i = 0; i < count; ++i) {
         put16(ipma, quint32(i + 2));
-        put8(ipma, 2);
+        put8(ipma, 2 + tileColours);
         put16(ipma, 0x8000u | quint32(3 + i)); // the configuration is essential
         put16(ipma, 2);
+        for (int c = 0; c < tileColours; ++c) {
+            put16(ipma, quint32(3 + count + owned + c));
+        }
     }
     const QByteArray iprp = box("iprp", box("ipco", ipco) + fullBox("ipma", 0, 1, ipma));
 
     QByteArray iloc;
     put8(iloc, 0x44); // 4-byte offsets and lengths
     put8(iloc, 0x00);
-    put16(iloc, quint32(count + 1));
+    put16(iloc, quint32(count + 1 + int(exif)));
     quint32 offset = dataStart;
     auto extent = [&](int id, quint32 length) {
         put16(iloc, quint32(id));
@@ -250,6 +326,9 @@ QByteArray metaBox(const QSize &size, int tileSide, const std::vector<EncodedTil
     extent(1, 8);
     for (int i = 0; i < count; ++i) {
         extent(i + 2, quint32(tiles[std::size_t(i)].data.size()));
+    }
+    if (exif) {
+        extent(count + 2, quint32(exifWithOrientation(options.exifOrientation).size()));
     }
 
     return fullBox("meta", 0, 0,
@@ -369,11 +448,15 @@ bool writeGridHeic(const QString &path, const QImage &picture, const Options &op
     for (const EncodedTile &tile : tiles) {
         data += tile.data;
     }
+    if (options.exifOrientation) {
+        data += exifWithOrientation(options.exifOrientation);
+    }
 
     // The meta box does not change size with its offsets, so a first pass measures it.
-    const qsizetype metaSize = metaBox(picture.size(), side, tiles, 0).size();
+    const qsizetype metaSize = metaBox(picture.size(), side, tiles, 0, options).size();
     const quint32 dataStart = quint32(ftypBox.size() + metaSize + 8);
-    const QByteArray file = ftypBox + metaBox(picture.size(), side, tiles, dataStart) + box("mdat", data);
+    const QByteArray file =
+        ftypBox + metaBox(picture.size(), side, tiles, dataStart, options) + box("mdat", data);
 
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size()) {

@@ -14,9 +14,22 @@ namespace heicfixtures
 // noise, the same for the same seed.
 QImage photoLike(int width, int height, unsigned seed = 1);
 
+// The colour a grid states for itself: an nclx box and/or an ICC profile.
+struct GridColour {
+    int matrix = -1; // the nclx matrix coefficients; -1 writes no nclx box
+    bool fullRange = true;
+    bool icc = false; // an ICC profile box besides
+};
+
 struct Options {
     int tile = 512;   // the side of the square tiles of a grid
     int quality = 80; // the encoder's lossy quality
+    GridColour colour;
+    GridColour tileColour; // the same, on every tile
+    int rotation = 0; // the grid's irot box: quarter turns counter-clockwise; 0 writes none
+    int mirror = -1;  // the grid's imir box after it: its axis; -1 writes none
+    bool crop = false; // a clap box that cuts a few pixels off each side
+    int exifOrientation = 0; // 1 to 8; 0 stores no Exif block
 };
 
 // Writes picture as a grid HEIC without a thumbnail item; false (with the reason in *error) when

@@ -52,6 +52,12 @@ QImage translucent(int w, int h)
     return image;
 }
 
+// A grid of 3 x 2 tiles, cropped at the right and bottom edges.
+bool smallGrid(const QString &path, QString *error, const heicfixtures::Options &options)
+{
+    return heicfixtures::writeGridHeic(path, heicfixtures::photoLike(700, 400, 9), options, error);
+}
+
 struct HeicRow {
     const char *description;
     std::function<bool(const QString &, QString *)> make;
@@ -97,6 +103,33 @@ INSTANTIATE_TEST_SUITE_P(
                     return heicfixtures::writeGridHeic(p, heicfixtures::photoLike(1300, 820), {256, 80}, e);
                 },
                 true, false},
+        HeicRow{"grid in BT.709 at limited range",
+                [](const QString &p, QString *e) { return smallGrid(p, e, {256, 80, {1, false}}); }, true, false},
+        HeicRow{"grid in BT.601 at limited range",
+                [](const QString &p, QString *e) { return smallGrid(p, e, {256, 80, {6, false}}); }, true, false},
+        HeicRow{"grid in BT.601 at full range with an ICC profile",
+                [](const QString &p, QString *e) { return smallGrid(p, e, {256, 80, {5, true, true}}); }, true,
+                false},
+        HeicRow{"grid in BT.2020", [](const QString &p, QString *e) { return smallGrid(p, e, {256, 80, {9, true}}); },
+                true, false},
+        HeicRow{"grid whose tiles are in BT.709 at limited range",
+                [](const QString &p, QString *e) { return smallGrid(p, e, {256, 80, {}, {1, false}}); }, true,
+                false},
+        HeicRow{"grid with an ICC profile only",
+                [](const QString &p, QString *e) { return smallGrid(p, e, {256, 80, {-1, true, true}}); }, true,
+                false},
+        HeicRow{"grid turned a quarter and mirrored by its boxes",
+                [](const QString &p, QString *e) { return smallGrid(p, e, {256, 80, {}, {}, 1, 0}); }, true, false},
+        HeicRow{"grid turned three quarters and mirrored the other way",
+                [](const QString &p, QString *e) { return smallGrid(p, e, {256, 80, {}, {}, 3, 1}); }, true, false},
+        HeicRow{"grid turned a half",
+                [](const QString &p, QString *e) { return smallGrid(p, e, {256, 80, {}, {}, 2}); }, true, false},
+        HeicRow{"grid whose Exif turn leaves its boxes to the system",
+                [](const QString &p, QString *e) { return smallGrid(p, e, {256, 80, {}, {}, 1, 0, false, 6}); }, false,
+                false},
+        HeicRow{"grid cropped by its boxes",
+                [](const QString &p, QString *e) { return smallGrid(p, e, {256, 80, {}, {}, 0, -1, true}); }, true,
+                false},
         HeicRow{"single image",
                 [](const QString &p, QString *e) {
                     return heicfixtures::writeSingleHeic(p, heicfixtures::photoLike(640, 480, 2), {}, e);
