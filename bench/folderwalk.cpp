@@ -1,7 +1,8 @@
 // A folder walk of 10,000 files (100 folders of 100 photos) into the photo list, beside an
 // in-process QDir walk of the same tree (the anchor) and `find`, in the same run. The walk pauses
 // 0.1 s after every 100th item of a folder by design; the pauses are timed as they happen and
-// left out of the walk's own time. With strace installed, a child run of this program counts the
+// left out of the walk's own time. What a pause still costs the code after it (cold caches) is
+// shown by a second anchor: the QDir walk pausing at the same points. With strace installed, a child run of this program counts the
 // system calls of one walk, less those of a walk of an empty folder, per file.
 #include "bench/Anchored.h"
 #include "mainwindow/Window1.h"
@@ -72,6 +73,40 @@ void qdirWalk(const QString &folder, std::vector<std::pair<QString, QString>> &r
     }
 }
 
+// The same anchor with the adder's pauses at the same points (after every 100th entry of a
+// folder, when it is a photo), taken through the adder's own pause. A pause leaves the caches and
+// the core cold for the code that runs after it; with the pauses on both sides, that cost is too.
+void qdirPausingWalk(const QString &folder, std::vector<std::pair<QString, QString>> &rows)
+{
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    int count = 0;
+    for (const QFileInfo &entry : entries) {
+        count += 1;
+        if (entry.isDir()) {
+            qdirPausingWalk(entry.filePath(), rows);
+        } else if (photolist::isAcceptedName(entry.fileName(), true)) {
+            rows.emplace_back(entry.fileName(), entry.filePath());
+            if (count % 100 == 0) {
+                photolist::pause(0.1);
+            }
+        }
+    }
+}
+
+double qdirPausingAnchorSeconds()
+{
+    std::vector<std::pair<QString, QString>> rows;
+    rows.reserve(kFiles);
+    const auto pausedBefore = photolist::pausedSoFar();
+    QElapsedTimer timer;
+    timer.start();
+    qdirPausingWalk(tree().dir.path(), rows);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    benchmark::DoNotOptimize(rows.data());
+    return seconds - std::chrono::duration<double>(photolist::pausedSoFar() - pausedBefore).count();
+}
+
 double qdirAnchorSeconds()
 {
     std::vector<std::pair<QString, QString>> rows;
@@ -90,6 +125,7 @@ void loadrecursive(benchmark::State &state)
     const FolderItem root(tree().dir.path());
     double own = 0;
     double anchor = 0;
+    double pausingAnchor = 0;
     double paused = 0;
     for (auto _ : state) {
         window->clearlist();
@@ -103,6 +139,7 @@ void loadrecursive(benchmark::State &state)
         own += seconds - pauses;
         paused += pauses;
         anchor += qdirAnchorSeconds();
+        pausingAnchor += qdirPausingAnchorSeconds();
         if (window->PhotoList()->RowCount() != kFiles) {
             state.SkipWithError("the walk did not list every file");
         }
@@ -115,6 +152,9 @@ void loadrecursive(benchmark::State &state)
     state.counters["paused_s_per_walk"] = paused / n;
     anchored::figure("qdir walk", anchor / n * 1e3);
     anchored::figure("loadrecursive, pauses left out", own / n * 1e3, "qdir walk");
+    anchored::figure("qdir walk pausing as the adder does, pauses left out", pausingAnchor / n * 1e3);
+    anchored::figure("loadrecursive beside the pausing walk", own / n * 1e3,
+                     "qdir walk pausing as the adder does, pauses left out");
     window->clearlist();
 }
 

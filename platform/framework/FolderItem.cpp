@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 FolderItem::FolderItem(const QString &path)
 {
@@ -129,6 +130,37 @@ std::optional<FolderItem::Identity> FolderItem::identity() const
     return Identity{quint64(buffer.st_dev), quint64(buffer.st_ino)};
 }
 
+namespace
+{
+
+// Whether a sorts before b by their lower-case forms, compared by their characters, as QDir sorts
+// names with letter case ignored. Names in plain ASCII, nearly all of them, are compared in place;
+// any other pair through their lower-case copies.
+bool beforeIgnoringCase(const QString &a, const QString &b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80) {
+            return a.toLower().compare(b.toLower()) < 0;
+        }
+        x = x >= u'A' && x <= u'Z' ? char16_t(x + 32) : x;
+        y = y >= u'A' && y <= u'Z' ? char16_t(y + 32) : y;
+        if (x != y) {
+            return x < y;
+        }
+    }
+    for (qsizetype i = n; i < std::max(a.size(), b.size()); ++i) {
+        if ((i < a.size() ? a[i] : b[i]).unicode() >= 0x80) {
+            return a.toLower().compare(b.toLower()) < 0;
+        }
+    }
+    return a.size() < b.size();
+}
+
+} // namespace
+
 std::vector<FolderItem> FolderItem::items() const
 {
     std::vector<FolderItem> items;
@@ -141,41 +173,46 @@ std::vector<FolderItem> FolderItem::items() const
     if (base.isEmpty()) {
         return items;
     }
-    const std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(QFile::encodeName(base).constData()), &::closedir);
-    if (!dir) {
+    const int fd = ::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
         return items;
     }
+    const std::unique_ptr<const int, void (*)(const int *)> closing(&fd, [](const int *f) { ::close(*f); });
 
     // The folder entry itself tells a folder, a link and a plain file apart; only a file system
-    // that does not say is asked about the entry.
+    // that does not say is asked about the entry. The entries are read in blocks into one buffer
+    // that every listing of this thread shares.
     struct Entry {
         QString name;
-        QString key;
         Kind kind;
         bool link;
     };
     std::vector<Entry> entries;
-    while (const dirent *entry = ::readdir(dir.get())) {
-        const char *raw = entry->d_name;
-        if (raw[0] == '.' && (raw[1] == '\0' || (raw[1] == '.' && raw[2] == '\0'))) {
-            continue;
+    thread_local std::vector<char> buffer(32 * 1024);
+    for (;;) {
+        const ssize_t got = ::getdents64(fd, buffer.data(), buffer.size());
+        if (got <= 0) {
+            break;
         }
-        unsigned char type = entry->d_type;
-        if (type == DT_UNKNOWN) {
-            struct stat buffer = {};
-            if (::fstatat(::dirfd(dir.get()), raw, &buffer, AT_SYMLINK_NOFOLLOW) == 0) {
-                type = S_ISLNK(buffer.st_mode) ? DT_LNK : S_ISDIR(buffer.st_mode) ? DT_DIR : DT_REG;
+        for (ssize_t at = 0; at < got;) {
+            const auto *entry = reinterpret_cast<const dirent64 *>(buffer.data() + at);
+            at += entry->d_reclen;
+            const char *raw = entry->d_name;
+            if (raw[0] == '.' && (raw[1] == '\0' || (raw[1] == '.' && raw[2] == '\0'))) {
+                continue;
             }
+            unsigned char type = entry->d_type;
+            if (type == DT_UNKNOWN) {
+                struct stat status = {};
+                if (::fstatat(fd, raw, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+                    type = S_ISLNK(status.st_mode) ? DT_LNK : S_ISDIR(status.st_mode) ? DT_DIR : DT_REG;
+                }
+            }
+            entries.push_back({QFile::decodeName(raw), type == DT_DIR ? Kind::Folder : Kind::Other, type == DT_LNK});
         }
-        QString name = QFile::decodeName(raw);
-        QString key = name.toLower();
-        entries.push_back({std::move(name), std::move(key), type == DT_DIR ? Kind::Folder : Kind::Other,
-                           type == DT_LNK});
     }
-    // Name order with letter case ignored, as QDir sorts by name ignoring case: the lower-case
-    // names compared by their characters.
     std::sort(entries.begin(), entries.end(),
-              [](const Entry &a, const Entry &b) { return a.key.compare(b.key) < 0; });
+              [](const Entry &a, const Entry &b) { return beforeIgnoringCase(a.name, b.name); });
 
     const QString prefix = base.endsWith(u'/') ? base : base + u'/';
     items.reserve(entries.size());
