@@ -2,6 +2,7 @@
 // sub-folder per target, from the tests' own fixture makers: small photos of every type with the
 // metadata the readers look for, the answers the built bundle's exiftool gives for them, the
 // built bundle's Info.plist and a few version texts.
+#include "tests/support/HeicFixtures.h"
 #include "tests/support/PhotoFixtures.h"
 #include "tests/support/RawFixtures.h"
 
@@ -96,6 +97,20 @@ int main(int argc, char **argv)
             check(photofixtures::makePhoto(path, photo, &error), path, error);
             photos << path;
         }
+    }
+    // A phone's grid of tiles, whose boxes the HEIC decoder reads itself: coloured tiles, and a
+    // grid turned by its boxes.
+    if (photofixtures::canMakeHeic()) {
+        const QString path = images + QStringLiteral("/grid.heic");
+        QString error;
+        heicfixtures::Options grid;
+        grid.tile = 32;
+        grid.quality = 50;
+        grid.tileColour = {1, false};
+        grid.rotation = 1;
+        grid.mirror = 0;
+        check(heicfixtures::writeGridHeic(path, heicfixtures::photoLike(80, 48, 3), grid, &error), path, error);
+        photos << path;
     }
     // LibRaw refuses a raw picture under 22 pixels a side as no raw file, so the seeds are larger.
     for (const auto &[name, options] :

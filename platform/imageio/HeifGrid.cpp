@@ -417,7 +417,7 @@ std::optional<QByteArray> fromIdat(const ItemLocation &location, QByteArrayView 
 void put(QByteArray &out, std::uint64_t v, int bytes)
 {
     for (int i = bytes - 1; i >= 0; --i) {
-        out.append(char((v >> (8 * i)) & 0xff));
+        out.append(i < 8 ? char((v >> (8 * i)) & 0xff) : '\0');
     }
 }
 
@@ -965,7 +965,8 @@ std::optional<Layout> read(int fd)
             }
             tile.properties.push_back(p);
         }
-        if (!configured) {
+        // A single-image file holds at most 255 associations an item.
+        if (!configured || tile.properties.size() > 255) {
             return std::nullopt;
         }
         layout.tiles.push_back(std::move(tile));

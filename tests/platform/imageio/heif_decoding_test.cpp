@@ -161,3 +161,54 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return caseName(info.param.description); });
 
 } // namespace
+
+namespace
+{
+
+// A grid's boxes damaged one byte at a time, as a damaged download or a hostile file has them:
+// every decode returns, with a picture no larger than the grid or with an error.
+TEST(DamagedGrid, EveryDecodeReturnsWithinTheGridsSize)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.heic");
+    QString why;
+    heicfixtures::Options options;
+    options.tile = 64;
+    options.quality = 50;
+    options.tileColour = {1, false};
+    options.rotation = 1;
+    if (!heicfixtures::writeGridHeic(good, heicfixtures::photoLike(150, 100, 4), options, &why)) {
+        GTEST_SKIP() << why.toStdString();
+    }
+    QFile file(good);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const qsizetype meta = bytes.indexOf("meta");
+    ASSERT_GT(meta, 0);
+    const qsizetype metaEnd = meta - 4 + ((quint8(bytes[meta - 4]) << 24) | (quint8(bytes[meta - 3]) << 16) |
+                                          (quint8(bytes[meta - 2]) << 8) | quint8(bytes[meta - 1]));
+    const QString damaged = dir.filePath("damaged.heic");
+    int decoded = 0;
+    for (qsizetype at = meta + 4; at < metaEnd; at += 3) {
+        for (const char value : {char(0x00), char(0xff), char(bytes[at] ^ 0x01)}) {
+            QByteArray copy = bytes;
+            copy[at] = value;
+            QFile out(damaged);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(copy);
+            out.close();
+            const auto full = imagedecoding::heif::decodeFull(damaged);
+            if (full) {
+                ++decoded;
+                EXPECT_LE(qint64(full.image.width()) * full.image.height(), 150 * 100) << "byte " << at;
+            }
+            const auto thumb = imagedecoding::heif::decodeThumbnail(damaged, 48, true);
+            if (thumb) {
+                EXPECT_LE(std::max(thumb.image.width(), thumb.image.height()), 48) << "byte " << at;
+            }
+        }
+    }
+    EXPECT_GT(decoded, 0) << "most single-byte damage leaves a decodable picture";
+}
+
+} // namespace
