@@ -254,8 +254,8 @@ bool systemTurns(int orientation)
     return orientation == 3 || orientation == 6 || orientation == 8;
 }
 
-// The primary image of the file, a grid decoded tile by tile when it is one whose every part is
-// understood, else by libheif as a whole.
+// The primary image of the file: a grid decoded tile by tile when it is one whose every part is
+// understood, else (and when one of its tiles fails) by libheif as a whole.
 Result decodePrimary(const QString &path, heif_image_handle *handle, bool applyBoxes)
 {
     if (!heif_image_handle_has_alpha_channel(handle)) {
@@ -274,7 +274,10 @@ Result decodePrimary(const QString &path, heif_image_handle *handle, bool applyB
             }
             QString error;
             QImage image = grid::decode(file.fd, *layout, applyBoxes, decodingThreads(), error);
-            return {image, error};
+            if (!image.isNull()) {
+                return {image, {}};
+            }
+            // A tile that cannot be decoded here: libheif has its say on the whole, as before.
         }
     }
     return decodeHandle(handle, applyBoxes);

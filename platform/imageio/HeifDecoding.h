@@ -8,11 +8,12 @@
 // picture is handed out as coded and the system turns it; otherwise the boxes are applied here.
 namespace imagedecoding::heif {
 
-// Full-size pictures come out as QImage's RGB32 in libheif's own buffer.
+// Full-size pictures come out as QImage's RGB32: a phone's grid of tiles decoded tile by tile
+// straight into it (HeifGrid.h), any other image in libheif's own buffer.
 Result decodeFull(const QString &path);
 Result decodeThumbnail(const QString &path, int maxPixelSize, bool fromImageIfAbsent);
 
-// How many threads libheif decodes the tiles of one picture on: one a core, at most 16.
+// How many threads the tiles of one picture are decoded on: one a core, at most 16.
 int decodingThreads();
 
 // The Exif orientation (1 to 8) stored in a HEIC, or 0 when it has none.

@@ -582,8 +582,8 @@ QString decodeTile(int fd, const Layout &layout, std::size_t index, uchar *out, 
 // libheif makes a decoder, a copy of the decoded planes and an RGBA picture for every tile and
 // throws them away again. Each thread here keeps one libde265 decoder for all its tiles and turns
 // the decoded planes into RGB straight into the final picture, the way libheif does (nearest
-// chroma sample, the grid's matrix, rounded to nearest). Tiles this does not cover (more than 8
-// bits, other chroma layouts) go through libheif.
+// chroma sample, the tile's own matrix and range, rounded to nearest). Tiles this does not cover
+// (more than 8 bits, other chroma layouts, other matrices) go through libheif one by one.
 
 // How YCbCr becomes RGB: Kr and Kb of the matrix and the range of the samples.
 struct Conversion {
@@ -694,16 +694,22 @@ class StreamDecoder
         if (!conversion) {
             return false;
         }
-        if (!m_ctx || !readData(fd, tile) || !pushConfiguration(tile) || !pushData(tile)) {
+        if (!m_ctx) {
+            return false;
+        }
+        m_units = 0;
+        if (!readData(fd, tile) || !pushConfiguration(tile) || !pushData()) {
             de265_reset(m_ctx);
             return false;
         }
         de265_flush_data(m_ctx);
+        // All the input is in: decoding goes on while it has work and says nothing is wrong, and
+        // each call takes at least one NAL unit, so the pushed units bound the calls.
         const de265_image *picture = nullptr;
-        for (int more = 1; more && !picture;) {
+        for (int more = 1, calls = 0; more && !picture && calls <= m_units + 4; ++calls) {
             const de265_error err = de265_decode(m_ctx, &more);
             picture = de265_get_next_picture(m_ctx);
-            if (!de265_isOK(err) && err != DE265_ERROR_WAITING_FOR_INPUT_DATA) {
+            if (err != DE265_OK) {
                 break;
             }
         }
@@ -759,7 +765,7 @@ class StreamDecoder
                 const std::uint32_t count = r.u16();
                 for (std::uint32_t i = 0; i < count && r.ok(); ++i) {
                     const QByteArrayView nal = r.bytes(r.u16());
-                    if (r.ok() && !de265_isOK(de265_push_NAL(m_ctx, nal.data(), int(nal.size()), 0, nullptr))) {
+                    if (r.ok() && !push(nal)) {
                         return false;
                     }
                 }
@@ -769,21 +775,29 @@ class StreamDecoder
         return false;
     }
 
-    bool pushData(const Tile &)
+    // The tile's coded picture, NAL unit by NAL unit.
+    bool pushData()
     {
         Reader r(QByteArrayView(reinterpret_cast<const char *>(m_data.data()), qsizetype(m_data.size())));
         while (!r.atEnd()) {
             const QByteArrayView nal = r.bytes(qsizetype(r.uint(m_lengthBytes)));
-            if (!r.ok() || !de265_isOK(de265_push_NAL(m_ctx, nal.data(), int(nal.size()), 0, nullptr))) {
+            if (!r.ok() || !push(nal)) {
                 return false;
             }
         }
         return true;
     }
 
+    bool push(QByteArrayView nal)
+    {
+        ++m_units;
+        return de265_isOK(de265_push_NAL(m_ctx, nal.data(), int(nal.size()), 0, nullptr));
+    }
+
     de265_decoder_context *m_ctx;
     std::vector<std::uint8_t> m_data;
     int m_lengthBytes = 4;
+    int m_units = 0; // pushed for the tile being decoded
 };
 
 QImage turned(QImage image, const std::vector<Turn> &turns)

@@ -11,8 +11,10 @@
 // A HEIF primary image that is a grid of HEVC tiles, as phones store their photos. libheif decodes
 // such a grid by keeping every decoded tile, the assembled picture and its RGB conversion at once,
 // and converts the whole picture on one thread. Here the grid is read from the file's own boxes
-// and each tile goes through libheif on its own, on several threads, straight into its place in
-// the final picture: the same pixels, in about a third of the memory.
+// and its tiles are shared out over several threads, each with one HEVC decoder for all its tiles,
+// and turned into RGB straight into their place in the final picture: libheif's pixels, in little
+// more memory than the picture itself. A tile of another depth or chroma layout, or in a matrix
+// other than BT.601 or BT.709, goes through libheif on its own.
 //
 // Only grids whose every part is understood take this route; for anything else (other codecs,
 // alpha, cropped grids, tiles with turns of their own, damaged boxes) read() says no and the whole
