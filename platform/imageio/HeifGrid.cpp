@@ -757,7 +757,16 @@ class StreamDecoder
                 continue;
             }
             Reader r(QByteArrayView(p.box).sliced(8));
-            r.skip(21);
+            r.skip(16);
+            // 8-bit 4:2:0 is what this decoder turns into RGB; anything else goes to libheif
+            // before it is decoded here for nothing.
+            const std::uint32_t chroma = r.u8() & 3;
+            const std::uint32_t lumaBits = r.u8() & 7;
+            const std::uint32_t chromaBits = r.u8() & 7;
+            if (chroma != 1 || lumaBits != 0 || chromaBits != 0) {
+                return false;
+            }
+            r.skip(2);
             m_lengthBytes = int(r.u8() & 3) + 1;
             const std::uint32_t arrays = r.u8();
             for (std::uint32_t a = 0; a < arrays && r.ok(); ++a) {
