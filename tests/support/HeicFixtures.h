@@ -24,8 +24,8 @@ struct GridColour {
 struct Options {
     int tile = 512;   // the side of the square tiles of a grid
     int quality = 80; // the encoder's lossy quality
-    GridColour colour;
-    GridColour tileColour; // the same, on every tile
+    GridColour colour = {};
+    GridColour tileColour = {}; // the same, on every tile
     int rotation = 0; // the grid's irot box: quarter turns counter-clockwise; 0 writes none
     int mirror = -1;  // the grid's imir box after it: its axis; -1 writes none
     bool crop = false; // a clap box that cuts a few pixels off each side
