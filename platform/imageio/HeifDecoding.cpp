@@ -5,9 +5,6 @@
 
 #include <QFile>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -259,21 +256,13 @@ bool systemTurns(int orientation)
 Result decodePrimary(const QString &path, heif_image_handle *handle, bool applyBoxes)
 {
     if (!heif_image_handle_has_alpha_channel(handle)) {
-        const struct Descriptor {
-            int fd;
-            ~Descriptor()
-            {
-                if (fd >= 0) {
-                    ::close(fd);
-                }
-            }
-        } file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)};
-        if (const auto layout = file.fd >= 0 ? grid::read(file.fd) : std::nullopt) {
+        const RegularFile file = RegularFile::open(path);
+        if (const auto layout = file.isOpen() ? grid::read(file) : std::nullopt) {
             if (std::int64_t(layout->width) * layout->height > limits().maxPixels) {
                 return Result::failure(QStringLiteral("The picture is too large or empty"));
             }
             QString error;
-            QImage image = grid::decode(file.fd, *layout, applyBoxes, decodingThreads(), error);
+            QImage image = grid::decode(file, *layout, applyBoxes, decodingThreads(), error);
             if (!image.isNull()) {
                 return {image, {}};
             }

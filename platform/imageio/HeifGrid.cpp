@@ -5,13 +5,9 @@
 
 #include <QTransform>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -50,22 +46,18 @@ constexpr std::uint64_t maxMetaBytes = 32u << 20;
 constexpr std::uint64_t maxTileBytes = 64u << 20;
 constexpr int maxTopLevelBoxes = 4096;
 
-bool readAt(int fd, std::uint64_t offset, void *into, std::size_t length)
+// An item's bytes: its extents one after the other, each wholly inside the file.
+std::optional<QByteArray> itemData(const RegularFile &file, const std::vector<Extent> &extents)
 {
-    auto *at = static_cast<char *>(into);
-    while (length > 0) {
-        const ssize_t n = ::pread(fd, at, length, off_t(offset));
-        if (n < 0 && errno == EINTR) {
-            continue;
+    QByteArray data;
+    for (const Extent &extent : extents) {
+        const QByteArray part = file.readAt(std::int64_t(extent.offset), int(extent.length));
+        if (part.size() != qsizetype(extent.length)) {
+            return std::nullopt;
         }
-        if (n <= 0) {
-            return false;
-        }
-        at += n;
-        offset += std::uint64_t(n);
-        length -= std::size_t(n);
+        data += part;
     }
-    return true;
+    return data;
 }
 
 // Big-endian reads from a box's bytes; any read past the end makes the reader bad for good.
@@ -165,21 +157,13 @@ std::optional<FullBox> fullBox(QByteArrayView payload)
 }
 
 // The top-level meta box's payload, read from the file.
-std::optional<QByteArray> metaPayload(int fd)
+std::optional<QByteArray> metaPayload(const RegularFile &file)
 {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        return std::nullopt;
-    }
-    const std::uint64_t fileSize = std::uint64_t(st.st_size);
+    const std::uint64_t fileSize = std::uint64_t(file.size());
     std::uint64_t at = 0;
     for (int i = 0; i < maxTopLevelBoxes && at + 8 <= fileSize; ++i) {
-        unsigned char head[16];
-        const std::size_t headBytes = std::size_t(std::min<std::uint64_t>(16, fileSize - at));
-        if (!readAt(fd, at, head, headBytes)) {
-            return std::nullopt;
-        }
-        Reader r(QByteArrayView(reinterpret_cast<const char *>(head), qsizetype(headBytes)));
+        const QByteArray head = file.readAt(std::int64_t(at), 16);
+        Reader r(head);
         std::uint64_t size = r.u32();
         const QByteArrayView type = r.bytes(4);
         std::uint64_t header = 8;
@@ -196,11 +180,7 @@ std::optional<QByteArray> metaPayload(int fd)
             if (size - header > maxMetaBytes) {
                 return std::nullopt;
             }
-            QByteArray payload(qsizetype(size - header), Qt::Uninitialized);
-            if (!readAt(fd, at + header, payload.data(), std::size_t(payload.size()))) {
-                return std::nullopt;
-            }
-            return payload;
+            return itemData(file, {{at + header, size - header}});
         }
         at += size;
     }
@@ -515,23 +495,15 @@ QString why(const heif_error &error)
 }
 
 // Decodes tile `index` into its place in `out`; an empty string when it went well.
-QString decodeTile(int fd, const Layout &layout, std::size_t index, uchar *out, qsizetype outStride)
+QString decodeTile(const RegularFile &source, const Layout &layout, std::size_t index, uchar *out,
+                   qsizetype outStride)
 {
     const Tile &tile = layout.tiles[index];
-    std::uint64_t dataBytes = 0;
-    for (const Extent &extent : tile.extents) {
-        dataBytes += extent.length;
+    const std::optional<QByteArray> data = itemData(source, tile.extents);
+    if (!data) {
+        return QStringLiteral("A tile of the picture cannot be read");
     }
-    QByteArray file = singleImageHead(tile, dataBytes);
-    const qsizetype headBytes = file.size();
-    file.resize(headBytes + qsizetype(dataBytes));
-    char *at = file.data() + headBytes;
-    for (const Extent &extent : tile.extents) {
-        if (!readAt(fd, extent.offset, at, std::size_t(extent.length))) {
-            return QStringLiteral("A tile of the picture cannot be read");
-        }
-        at += extent.length;
-    }
+    const QByteArray file = singleImageHead(tile, std::uint64_t(data->size())) + *data;
 
     Owned<heif_context> ctx(heif_context_alloc());
     if (!ctx) {
@@ -687,7 +659,8 @@ class StreamDecoder
 
     // Decodes the tile into its place; false when it is not one this decoder covers (the reason
     // in error when the stream is broken).
-    bool decode(int fd, const Layout &layout, std::size_t index, uchar *out, qsizetype outStride, QString &error)
+    bool decode(const RegularFile &file, const Layout &layout, std::size_t index, uchar *out, qsizetype outStride,
+                QString &error)
     {
         const Tile &tile = layout.tiles[index];
         const std::optional<Conversion> conversion = conversionFor(tile.properties);
@@ -698,7 +671,8 @@ class StreamDecoder
             return false;
         }
         m_units = 0;
-        if (!readData(fd, tile) || !pushConfiguration(tile) || !pushData()) {
+        const std::optional<QByteArray> data = itemData(file, tile.extents);
+        if (!data || !pushConfiguration(tile) || !pushData(*data)) {
             de265_reset(m_ctx);
             return false;
         }
@@ -736,19 +710,6 @@ class StreamDecoder
     }
 
   private:
-    bool readData(int fd, const Tile &tile)
-    {
-        m_data.clear();
-        for (const Extent &extent : tile.extents) {
-            const std::size_t at = m_data.size();
-            m_data.resize(at + std::size_t(extent.length));
-            if (!readAt(fd, extent.offset, m_data.data() + at, std::size_t(extent.length))) {
-                return false;
-            }
-        }
-        return true;
-    }
-
     // The parameter sets of the tile's configuration record; also learns the NAL length size.
     bool pushConfiguration(const Tile &tile)
     {
@@ -785,9 +746,9 @@ class StreamDecoder
     }
 
     // The tile's coded picture, NAL unit by NAL unit.
-    bool pushData()
+    bool pushData(QByteArrayView data)
     {
-        Reader r(QByteArrayView(reinterpret_cast<const char *>(m_data.data()), qsizetype(m_data.size())));
+        Reader r(data);
         while (!r.atEnd()) {
             const QByteArrayView nal = r.bytes(qsizetype(r.uint(m_lengthBytes)));
             if (!r.ok() || !push(nal)) {
@@ -804,7 +765,6 @@ class StreamDecoder
     }
 
     de265_decoder_context *m_ctx;
-    std::vector<std::uint8_t> m_data;
     int m_lengthBytes = 4;
     int m_units = 0; // pushed for the tile being decoded
 };
@@ -827,9 +787,9 @@ QImage turned(QImage image, const std::vector<Turn> &turns)
 
 } // namespace
 
-std::optional<Layout> read(int fd)
+std::optional<Layout> read(const RegularFile &file)
 {
-    const auto payload = metaPayload(fd);
+    const auto payload = metaPayload(file);
     const auto meta = payload ? fullBox(*payload) : std::nullopt;
     const auto boxes = meta ? boxesIn(meta->rest) : std::nullopt;
     if (!boxes) {
@@ -885,18 +845,11 @@ std::optional<Layout> read(int fd)
     if (gridPlace->second.method == 1) {
         gridData = fromIdat(gridPlace->second, idat);
     } else if (gridPlace->second.method == 0) {
-        QByteArray data;
-        for (const Extent &extent : gridPlace->second.extents) {
-            if (extent.length == 0 || extent.length > 64) {
-                return std::nullopt;
-            }
-            QByteArray part(qsizetype(extent.length), Qt::Uninitialized);
-            if (!readAt(fd, extent.offset, part.data(), std::size_t(extent.length))) {
-                return std::nullopt;
-            }
-            data += part;
+        const auto &extents = gridPlace->second.extents;
+        if (std::all_of(extents.begin(), extents.end(),
+                        [](const Extent &e) { return e.length > 0 && e.length <= 64; })) {
+            gridData = itemData(file, extents);
         }
-        gridData = data;
     }
     if (!gridData) {
         return std::nullopt;
@@ -941,11 +894,7 @@ std::optional<Layout> read(int fd)
         }
     }
 
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        return std::nullopt;
-    }
-    const std::uint64_t fileSize = std::uint64_t(st.st_size);
+    const std::uint64_t fileSize = std::uint64_t(file.size());
     for (const std::uint32_t id : *tileIds) {
         const auto type = types->find(id);
         const auto place = locations->find(id);
@@ -1003,7 +952,7 @@ std::optional<Layout> read(int fd)
     return layout;
 }
 
-QImage decode(int fd, const Layout &layout, bool applyTurns, int threads, QString &error)
+QImage decode(const RegularFile &file, const Layout &layout, bool applyTurns, int threads, QString &error)
 {
     QImage out(layout.width, layout.height, QImage::Format_RGB32);
     if (out.isNull()) {
@@ -1020,9 +969,9 @@ QImage decode(int fd, const Layout &layout, bool applyTurns, int threads, QStrin
         StreamDecoder decoder;
         for (std::size_t i = next++; i < layout.tiles.size() && !failed; i = next++) {
             QString tileError;
-            if (!decoder.decode(fd, layout, i, bits, stride, tileError)) {
+            if (!decoder.decode(file, layout, i, bits, stride, tileError)) {
                 if (tileError.isEmpty()) {
-                    tileError = decodeTile(fd, layout, i, bits, stride);
+                    tileError = decodeTile(file, layout, i, bits, stride);
                 }
             }
             if (!tileError.isEmpty()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/imageio/guards/RegularFile.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -66,11 +68,11 @@ struct Layout {
 };
 
 // The primary image's grid, when the file's primary image is a grid this route decodes.
-std::optional<Layout> read(int descriptor);
+std::optional<Layout> read(const RegularFile &file);
 
 // The tiles decoded on `threads` threads into one opaque picture (QImage's RGB32), turned by the
 // grid's boxes when applyTurns. A null picture with the reason in error when a tile cannot be
 // decoded.
-QImage decode(int descriptor, const Layout &layout, bool applyTurns, int threads, QString &error);
+QImage decode(const RegularFile &file, const Layout &layout, bool applyTurns, int threads, QString &error);
 
 } // namespace imagedecoding::heif::grid
