@@ -148,7 +148,7 @@ std::shared_ptr<WorkingBitmap> makePreview(const QString &path, int wellWidth)
 std::shared_ptr<WorkingBitmap> makeThumbnail(const QString &path)
 {
     int orientation = 0;
-    int madeByConverter = 1;
+    bool fromFallback = false;
     std::shared_ptr<WorkingBitmap> picture;
     const FolderItem file(path);
     try {
@@ -169,16 +169,19 @@ std::shared_ptr<WorkingBitmap> makeThumbnail(const QString &path)
         // What the image source cannot decode, the converter may (most raw types).
         if (auto converted = runConverter(path, QStringLiteral(" -w -T "), QStringLiteral(".tiff"))) {
             picture = converted;
-            madeByConverter = imagedecoding::raw::converterOrientation(path);
+            fromFallback = true;
         }
     }
     if (!picture) {
         throw NilObjectException("No thumbnail for " + path.toStdString());
     }
     // The orientation read before an image source error still sizes the thumbnail, but half_mt's
-    // output is upright already, so only what it has not turned is left to turn.
-    const int turn =
-        turnFor(orientation) == Turn::None ? orientation : remainingOrientation(orientation, madeByConverter);
+    // output is upright already, so only what it has not turned is left to turn. How half_mt
+    // turned it is asked of the raw decoder only when there is a turn to share out.
+    int turn = orientation;
+    if (turnFor(orientation) != Turn::None) {
+        turn = remainingOrientation(orientation, fromFallback ? imagedecoding::raw::converterOrientation(path) : 1);
+    }
     return sizedAndTurned(*picture, orientation, 240, 180, turn);
 }
 
