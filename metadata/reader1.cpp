@@ -8,7 +8,6 @@
 #include "platform/imageio/CGImageSource.h"
 #include "platform/imageio/ImageProperties.h"
 
-#include <QFileInfo>
 #include <QThread>
 
 #include <climits>
@@ -180,9 +179,8 @@ std::shared_ptr<filecoord> Window1::getgpsinfofromfile1(const QString &path)
     }
     const auto properties = source->copyPropertiesAtIndex(0);
     if (!properties) {
-        // exiftool is never handed what is not a regular file: it would wait for ever on a FIFO
-        // and read a device without end. Such a file gives an empty record.
-        if (QFileInfo(path).isFile()) {
+        // A file exiftool may not be handed gives an empty record, without the queries' pauses.
+        if (exiftool::canRead(photo)) {
             exiftoolRoute(*record, photo);
         }
     } else {

@@ -4,6 +4,8 @@
 #include "platform/framework/Resources.h"
 #include "platform/framework/Shell.h"
 
+#include <QFileInfo>
+
 namespace exiftool
 {
 
@@ -17,8 +19,16 @@ QString commandStart(const FolderItem &program)
     return Window1::getcmdfile(program.nativePath());
 }
 
+bool canRead(const FolderItem &photo)
+{
+    return QFileInfo(photo.nativePath()).isFile();
+}
+
 QString run(const QString &start, const FolderItem &photo, const QString &options)
 {
+    if (!canRead(photo)) {
+        return {};
+    }
     Shell shell(Shell::Mode::RunToCompletion);
     shell.execute(start + QStringLiteral(" ") + photo.shellPath() + options);
     const QString result = shell.result();

@@ -3,6 +3,7 @@
 #include "mainwindow/Window1.h"
 
 #include "ShellRecorder.h"
+#include "metadata/exiftool.h"
 #include "platform/framework/Text.h"
 #include "tests/support/HostileFixtures.h"
 #include "tests/support/PhotoFixtures.h"
@@ -66,6 +67,10 @@ TEST_P(ReadersOnSpecialFiles, TakeThemForNoImageAndNeverOpenThem)
     }
     EXPECT_EQ(Window1::getnotes(path), QString());
     EXPECT_EQ(Window1::getorientation(path), QStringLiteral("no"));
+    // The details' own queries on the selected photo go through the same runner.
+    EXPECT_EQ(exiftool::run(exiftool::commandStart(exiftool::program()), FolderItem(path),
+                            QStringLiteral(" -keywords -s -s -s")),
+              QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, ReadersOnSpecialFiles, ::testing::ValuesIn(hostilefixtures::specialFiles()),
