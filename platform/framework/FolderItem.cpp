@@ -133,31 +133,39 @@ std::optional<FolderItem::Identity> FolderItem::identity() const
 namespace
 {
 
-// Whether a sorts before b by their lower-case forms, compared by their characters, as QDir sorts
-// names with letter case ignored. Names in plain ASCII, nearly all of them, are compared in place;
-// any other pair through their lower-case copies.
-bool beforeIgnoringCase(const QString &a, const QString &b)
-{
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        char16_t x = a[i].unicode();
-        char16_t y = b[i].unicode();
-        if (x >= 0x80 || y >= 0x80) {
-            return a.toLower().compare(b.toLower()) < 0;
-        }
-        x = x >= u'A' && x <= u'Z' ? char16_t(x + 32) : x;
-        y = y >= u'A' && y <= u'Z' ? char16_t(y + 32) : y;
-        if (x != y) {
-            return x < y;
-        }
+// A name as QDir sorts it with letter case ignored: its lower-case form, compared by characters.
+// Names in plain ASCII, nearly all of them, are lowered in place as they are compared; any other
+// keeps its lower-case copy, made once.
+struct SortKey {
+    explicit SortKey(const QString &name)
+        : name(name), folded(std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0x80; })
+                                 ? name.toLower()
+                                 : QString())
+    {
     }
-    for (qsizetype i = n; i < std::max(a.size(), b.size()); ++i) {
-        if ((i < a.size() ? a[i] : b[i]).unicode() >= 0x80) {
-            return a.toLower().compare(b.toLower()) < 0;
+    qsizetype size() const { return folded.isNull() ? name.size() : folded.size(); }
+    char16_t at(qsizetype i) const
+    {
+        if (!folded.isNull()) {
+            return folded[i].unicode();
         }
+        const char16_t c = name[i].unicode();
+        return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
     }
-    return a.size() < b.size();
-}
+    bool operator<(const SortKey &other) const
+    {
+        const qsizetype n = std::min(size(), other.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            if (at(i) != other.at(i)) {
+                return at(i) < other.at(i);
+            }
+        }
+        return size() < other.size();
+    }
+
+    QString name;
+    QString folded; // null for an ASCII name
+};
 
 } // namespace
 
@@ -183,7 +191,7 @@ std::vector<FolderItem> FolderItem::items() const
     // that does not say is asked about the entry. The entries are read in blocks into one buffer
     // that every listing of this thread shares.
     struct Entry {
-        QString name;
+        SortKey key;
         Kind kind;
         bool link;
     };
@@ -208,21 +216,22 @@ std::vector<FolderItem> FolderItem::items() const
                     type = S_ISLNK(status.st_mode) ? DT_LNK : S_ISDIR(status.st_mode) ? DT_DIR : DT_REG;
                 }
             }
-            entries.push_back({QFile::decodeName(raw), type == DT_DIR ? Kind::Folder : Kind::Other, type == DT_LNK});
+            entries.push_back(
+                {SortKey(QFile::decodeName(raw)), type == DT_DIR ? Kind::Folder : Kind::Other, type == DT_LNK});
         }
     }
     std::sort(entries.begin(), entries.end(),
-              [](const Entry &a, const Entry &b) { return beforeIgnoringCase(a.name, b.name); });
+              [](const Entry &a, const Entry &b) { return a.key < b.key; });
 
     const QString prefix = base.endsWith(u'/') ? base : base + u'/';
     items.reserve(entries.size());
     for (const Entry &entry : entries) {
         FolderItem item;
         if (entry.link) {
-            item = FolderItem(prefix + entry.name);
+            item = FolderItem(prefix + entry.key.name);
             item.m_kind = QFileInfo(item.m_path).isDir() ? Kind::Folder : Kind::Other;
         } else {
-            item.m_path = prefix + entry.name;
+            item.m_path = prefix + entry.key.name;
             item.m_kind = entry.kind;
         }
         items.push_back(std::move(item));
