@@ -18,7 +18,9 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <array>
 #include <memory>
+#include <optional>
 
 // The rows of text cells.
 class ListModel : public QAbstractTableModel
@@ -119,14 +121,30 @@ class ListDelegate : public QStyledItemDelegate, public OwnerLink<ListBox>
     // The selected row is marked with a tint of the selection colour over the list's base, and
     // its text keeps the list's text colour: the cell painters draw their text in the
     // appearance's text colour whether the row is selected or not, so it must read on both.
-    static void markSelectionReadably(QPalette &palette)
+    // The cells of a view share one palette, so the marked colours are worked out again only when
+    // the colours they come from change.
+    void markSelectionReadably(QPalette &palette) const
     {
-        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-            const QColor text = palette.color(group, QPalette::Text);
-            const QColor tint = colours::mix(palette.color(group, QPalette::Base),
-                                             palette.color(QPalette::Active, QPalette::Highlight), 0.4);
-            palette.setColor(group, QPalette::Highlight, colours::readableFill(tint, text));
-            palette.setColor(group, QPalette::HighlightedText, text);
+        const std::array<QRgb, 5> from = {
+            palette.color(QPalette::Active, QPalette::Text).rgba(),
+            palette.color(QPalette::Inactive, QPalette::Text).rgba(),
+            palette.color(QPalette::Active, QPalette::Base).rgba(),
+            palette.color(QPalette::Inactive, QPalette::Base).rgba(),
+            palette.color(QPalette::Active, QPalette::Highlight).rgba(),
+        };
+        if (!m_markedFrom || *m_markedFrom != from) {
+            for (int g = 0; g < 2; ++g) {
+                const QPalette::ColorGroup group = g == 0 ? QPalette::Active : QPalette::Inactive;
+                const QColor tint = colours::mix(palette.color(group, QPalette::Base),
+                                                 palette.color(QPalette::Active, QPalette::Highlight), 0.4);
+                m_marked[g] = colours::readableFill(tint, palette.color(group, QPalette::Text));
+            }
+            m_markedFrom = from;
+        }
+        for (int g = 0; g < 2; ++g) {
+            const QPalette::ColorGroup group = g == 0 ? QPalette::Active : QPalette::Inactive;
+            palette.setColor(group, QPalette::HighlightedText, palette.color(group, QPalette::Text));
+            palette.setColor(group, QPalette::Highlight, m_marked[g]);
         }
     }
 
@@ -171,6 +189,10 @@ class ListDelegate : public QStyledItemDelegate, public OwnerLink<ListBox>
             painter->restore();
         }
     }
+
+  private:
+    mutable std::optional<std::array<QRgb, 5>> m_markedFrom;
+    mutable std::array<QColor, 2> m_marked;
 };
 
 // The table view: no hover repaints, no clearing of the selection by clicks outside the rows,

@@ -36,13 +36,13 @@ class SegmentedView : public QWidget, public OwnerLink<SegmentedControl>
         painter.fillPath(
             frame, colours.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Button));
         painter.setClipPath(frame);
+        // The selection colour is darkened where its text would not read on it.
+        const QColor selectedFill = colours::readableFill(colours.color(QPalette::Highlight),
+                                                          colours.color(QPalette::HighlightedText));
         for (int i = 0; i < m_owner->SegmentCount(); ++i) {
             const auto &segment = m_owner->segment(i);
             const QRect area = m_owner->segmentRect(i);
             const bool down = i == m_pressed;
-            // The selection colour is darkened where its text would not read on it.
-            const QColor selectedFill = colours::readableFill(colours.color(QPalette::Highlight),
-                                                              colours.color(QPalette::HighlightedText));
             if (segment.Selected || down) {
                 QColor fill = selectedFill;
                 if (down && !segment.Selected) {
