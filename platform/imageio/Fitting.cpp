@@ -1,5 +1,4 @@
-// The limits and the size arithmetic that every decoder shares, the raw helper program included
-// (which links nothing else of the decoders, so that it starts quickly).
+// The limits and the size arithmetic that every decoder shares.
 #include "platform/imageio/ImageDecoding.h"
 
 #include <cmath>

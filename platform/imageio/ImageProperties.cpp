@@ -7,7 +7,6 @@
 #include <libheif/heif.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QSize>
 
@@ -18,9 +17,6 @@
 #include <optional>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace imageproperties
 {

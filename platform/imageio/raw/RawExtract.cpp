@@ -2,7 +2,6 @@
 
 #include <libraw/libraw.h>
 
-#include <cstring>
 #include <memory>
 
 namespace imagedecoding::raw::extract
