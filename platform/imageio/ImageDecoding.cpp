@@ -298,6 +298,23 @@ bool structureHolds(const QString &path)
     return openChecked(path).error.isEmpty();
 }
 
+Result decodeJpegBytes(const QByteArray &jpeg, int maxPixelSize)
+{
+    QByteArray bytes = jpeg;
+    const checks::BytesSource source(bytes);
+    const checks::Layout layout = checks::checkJpeg(source);
+    if (!layout.ok()) {
+        return Result::failure(layout.error);
+    }
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    Result result = readWithQt(reader, layout, bytes.size(), fittedSize(reader.size(), maxPixelSize));
+    if (result) {
+        result.image = fitInto(result.image, maxPixelSize);
+    }
+    return result;
+}
+
 bool fitForRawTools(const QString &path)
 {
     const Checked checked = openChecked(path);

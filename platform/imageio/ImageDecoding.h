@@ -47,6 +47,10 @@ Result decodeFull(const QString &path);
 // thumbnail item, LibRaw's embedded preview or half-size decode). Never turned.
 Result decodeThumbnail(const QString &path, int maxPixelSize, bool fromImageIfAbsent);
 
+// A JPEG held in memory (a raw file's embedded preview), checked and limited as a JPEG file is,
+// decoded to about maxPixelSize (no limit when 0 or less) and fitted into it.
+Result decodeJpegBytes(const QByteArray &bytes, int maxPixelSize);
+
 // Whether the file is a regular file whose container holds together: no declared length or
 // offset runs past its end. What fails this is damaged, and no library is handed it.
 bool structureHolds(const QString &path);

@@ -1,11 +1,8 @@
 #include "platform/imageio/RawDecoding.h"
 
-#include "platform/imageio/guards/ContainerChecks.h"
 #include "platform/imageio/raw/RawProcess.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 
 #include <cstring>
 
@@ -20,33 +17,9 @@ extract::Limits extractLimits()
 Result pictureOf(const extract::Output &output, int maxPixelSize)
 {
     if (output.kind == extract::Output::Jpeg) {
-        QByteArray bytes(reinterpret_cast<const char *>(output.data.data()), qsizetype(output.data.size()));
-        const checks::BytesSource source(bytes);
-        const checks::Layout layout = checks::checkJpeg(source);
-        if (!layout.ok()) {
-            return Result::failure(layout.error);
-        }
-        QBuffer buffer(&bytes);
-        QImageReader reader(&buffer);
-        reader.setAutoTransform(false);
-        const QSize size = reader.size();
-        if (size.isValid() && std::int64_t(size.width()) * size.height() > limits().maxPixels) {
-            return Result::failure(QStringLiteral("The preview is too large"));
-        }
-        const QSize target = fittedSize(size, maxPixelSize);
-        // The preview is decoded to about the size asked for (at least an eighth of each side).
-        const QSize decoded = target.isValid() ? target.expandedTo(size / 8) : size;
-        if (QString why = checks::checkPlausible(layout, decoded, bytes.size()); !why.isEmpty()) {
-            return Result::failure(why);
-        }
-        if (target.isValid() && target != size) {
-            reader.setScaledSize(target);
-        }
-        QImage image = reader.read();
-        if (image.isNull()) {
-            return Result::failure(reader.errorString());
-        }
-        return {fitInto(image, maxPixelSize), {}};
+        return decodeJpegBytes(
+            QByteArray(reinterpret_cast<const char *>(output.data.data()), qsizetype(output.data.size())),
+            maxPixelSize);
     }
     if (output.kind == extract::Output::Bitmap) {
         const std::size_t row = std::size_t(output.width) * 3;
