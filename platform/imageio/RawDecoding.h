@@ -30,8 +30,8 @@ void setHelperProgram(const QString &program);
 
 } // namespace imagedecoding::raw
 
-// LibRaw called in this very process, with no time limit: for the helper program itself and for
-// fuzz targets, never for the application. Same results as above.
+// LibRaw called in this very process, with no time limit: for tests and the raw benchmark, which
+// compare it with the helper program's results, never for the application. Same results as above.
 namespace imagedecoding::raw::inprocess
 {
 
