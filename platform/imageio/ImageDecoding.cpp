@@ -260,11 +260,12 @@ Result decodeThumbnailQt(const Opened &opened, const checks::Layout &layout, int
 
 Kind sniff(const QString &path)
 {
-    const RegularFile file = RegularFile::open(path);
-    if (!file.isOpen()) {
-        return Kind::Unknown;
-    }
-    return sniffHead(file.readAt(0, 32), path, file);
+    return sniff(RegularFile::open(path), path);
+}
+
+Kind sniff(const RegularFile &file, const QString &name)
+{
+    return file.isOpen() ? sniffHead(file.readAt(0, 32), name, file) : Kind::Unknown;
 }
 
 namespace
@@ -296,6 +297,12 @@ Checked openChecked(const QString &path)
 bool structureHolds(const QString &path)
 {
     return openChecked(path).error.isEmpty();
+}
+
+bool structureHolds(const RegularFile &file, Kind kind)
+{
+    return file.isOpen() && file.size() > 0 && file.size() <= limits().maxFileBytes &&
+           layoutOf(FileSource(file), kind).ok();
 }
 
 Result decodeJpegBytes(const QByteArray &jpeg, int maxPixelSize)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/imageio/guards/RegularFile.h"
+
 #include <QImage>
 #include <QString>
 
@@ -25,6 +27,8 @@ struct Limits {
 const Limits &limits();
 
 Kind sniff(const QString &path);
+// The same for a file already opened, whose name is given apart: the name tells raw from TIFF.
+Kind sniff(const RegularFile &file, const QString &name);
 
 // Whether the file's name ends as a camera raw file's does (.dng, .nef, ...), in any case. Most raw
 // types are TIFF-shaped, so their name is what tells them from a TIFF.
@@ -54,6 +58,8 @@ Result decodeJpegBytes(const QByteArray &bytes, int maxPixelSize);
 // Whether the file is a regular file whose container holds together: no declared length or
 // offset runs past its end. What fails this is damaged, and no library is handed it.
 bool structureHolds(const QString &path);
+// The same for a file already opened and sniffed as kind.
+bool structureHolds(const RegularFile &file, Kind kind);
 
 // Whether LibRaw's own tools (the half_mt converter) may be given this file. They run LibRaw's
 // parsers, which can loop for ever, so only a regular file whose container holds together, and on

@@ -201,20 +201,6 @@ std::string libraryPath(const RegularFile &file)
     return QFile::encodeName(file.pinnedPath()).toStdString();
 }
 
-// What the file holds, as the decoders judge it: by content, and TIFF-shaped or unknown content
-// under a raw file's name is raw. The content is read through the opened file, the name is only
-// looked at.
-imagedecoding::Kind kindOf(const RegularFile &file, const QString &path)
-{
-    using imagedecoding::Kind;
-    const Kind byContent = imagedecoding::sniff(file.pinnedPath());
-    if ((byContent == Kind::Tiff || byContent == Kind::Unknown || byContent == Kind::OtherQt) &&
-        imagedecoding::hasRawEnding(path)) {
-        return Kind::Raw;
-    }
-    return byContent;
-}
-
 // The CRC-32 of PNG chunks (ISO 3309, as zlib computes it).
 quint32 crc32(const char *data, std::size_t size)
 {
@@ -338,7 +324,7 @@ std::optional<QSize> pictureSize(const RegularFile &file, imagedecoding::Kind ki
 {
     using imagedecoding::Kind;
     // A damaged container is handed to no library, as the decoders hand it to none.
-    if (!imagedecoding::structureHolds(file.pinnedPath())) {
+    if (!imagedecoding::structureHolds(file, kind)) {
         return std::nullopt;
     }
     switch (kind) {
@@ -405,7 +391,7 @@ std::shared_ptr<Dictionary> readImage0(const QString &path)
     std::optional<imagedecoding::Kind> sniffed;
     const auto kind = [&] {
         if (!sniffed) {
-            sniffed = kindOf(file, path);
+            sniffed = imagedecoding::sniff(file, path);
         }
         return *sniffed;
     };
