@@ -59,7 +59,7 @@ bool makeFifo(const QString &path)
     return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
 }
 
-bool makeSocket(const QString &path)
+bool makeSocket(const QString &path, bool listening)
 {
     const QByteArray native = QFile::encodeName(path);
     sockaddr_un address{};
@@ -72,8 +72,11 @@ bool makeSocket(const QString &path)
     if (fd < 0) {
         return false;
     }
-    // The socket file stays behind when the descriptor is closed.
     const bool bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0;
+    if (listening) {
+        return bound && ::listen(fd, 1) == 0;
+    }
+    // The socket file stays behind when the descriptor is closed.
     ::close(fd);
     return bound;
 }
