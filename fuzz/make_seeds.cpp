@@ -2,6 +2,7 @@
 // sub-folder per target, from the tests' own fixture makers: small photos of every type with the
 // metadata the readers look for, the answers the built bundle's exiftool gives for them, the
 // built bundle's Info.plist and a few version texts.
+#include "tests/support/DecoderFixtures.h"
 #include "tests/support/HeicFixtures.h"
 #include "tests/support/PhotoFixtures.h"
 #include "tests/support/RawFixtures.h"
@@ -124,9 +125,7 @@ int main(int argc, char **argv)
     // ftyp box of the brand "crx " and an empty moov box.
     {
         const QString path = images + QStringLiteral("/outline.cr3");
-        const QByteArray ftyp = QByteArray::fromHex("00000018") + "ftypcrx " + QByteArray::fromHex("00000001") +
-                                "crx isom";
-        check(writeFile(path, ftyp + QByteArray::fromHex("00000008") + "moov"), path);
+        check(writeFile(path, decoderfixtures::crxFtyp() + QByteArray::fromHex("00000008") + "moov"), path);
         photos << path;
     }
     const QString properties = root.filePath(QStringLiteral("fuzz_properties"));

@@ -219,17 +219,26 @@ QByteArray progressiveJpegWithRepeatedScan(int repeats)
     return out + QByteArray("\xFF\xD9", 2);
 }
 
+QByteArray crxFtyp()
+{
+    return be32(24) + "ftyp" + "crx " + be32(1) + "crx " + "isom";
+}
+
+QByteArray zeroLargeSizeBox(const char *type)
+{
+    return be32(1) + QByteArray(type, 4) + QByteArray(8, '\0');
+}
+
 QByteArray crxEndlessLoop()
 {
-    QByteArray bytes = be32(24) + "ftyp" + "crx " + be32(1) + "crx " + "isom";
-    bytes += be32(1) + "free" + QByteArray(8, '\0'); // a 64-bit box size of 0
+    QByteArray bytes = crxFtyp() + zeroLargeSizeBox("free");
     return bytes + QByteArray(67 - bytes.size(), '\0');
 }
 
 QByteArray crxNestedEndlessLoop()
 {
-    QByteArray bytes = be32(24) + "ftyp" + "crx " + be32(1) + "crx " + "isom";
-    bytes += be32(67 - 24) + "moov" + be32(1) + "uuid" + QByteArray(8, '\0');
+    QByteArray bytes = crxFtyp();
+    bytes += be32(67 - 24) + "moov" + zeroLargeSizeBox("uuid");
     return bytes + QByteArray(67 - bytes.size(), '\0');
 }
 

@@ -45,6 +45,13 @@ QByteArray jpegHeaderOnly(std::uint16_t width, std::uint16_t height, bool progre
 // over the whole picture, so scans that cost a few bytes each can keep a decoder busy for long.
 QByteArray progressiveJpegWithRepeatedScan(int repeats);
 
+// The 24-byte ISO-BMFF `ftyp` box a Canon CR3 starts with: major brand "crx ", minor version 1,
+// compatible brands "crx " and "isom".
+QByteArray crxFtyp();
+// A 16-byte box header of the four-character `type` whose size field is 1, which means that a
+// 64-bit size follows, and that 64-bit size as 0.
+QByteArray zeroLargeSizeBox(const char *type);
+
 // 67 bytes: an ISO-BMFF `ftyp` box of brand "crx " followed by a box whose 64-bit size is 0. Its
 // CR3 parser loops for ever on it.
 QByteArray crxEndlessLoop();
