@@ -7,7 +7,6 @@
 #include "tests/support/PhotoFixtures.h"
 #include "tests/support/RawFixtures.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
@@ -42,11 +41,7 @@ Photo richPhoto()
 
 QByteArray smallJpeg()
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    photofixtures::halves(16, 12).save(&buffer, "JPEG", 70);
-    return bytes;
+    return decoderfixtures::jpegBytes(photofixtures::halves(16, 12), 70);
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)

@@ -84,6 +84,20 @@ QByteArray le32(std::uint32_t v)
 
 } // namespace
 
+QByteArray jpegBytes(const QImage &image, int quality, bool progressive)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(image)) {
+        return {};
+    }
+    return bytes;
+}
+
 QByteArray pngChunk(const char *type, const QByteArray &body)
 {
     const QByteArray typed = QByteArray(type, 4) + body;
@@ -175,12 +189,7 @@ QByteArray jpegHeaderOnly(std::uint16_t width, std::uint16_t height, bool progre
 {
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(Qt::gray);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(progressive);
-    writer.write(image);
+    QByteArray bytes = jpegBytes(image, -1, progressive);
     // Give the frame header the claimed size and cut the file after the first scan header.
     int sos = -1;
     for (int i = 2; i + 4 < bytes.size();) {
@@ -203,12 +212,7 @@ QByteArray progressiveJpegWithRepeatedScan(int repeats)
 {
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(true);
-    writer.write(image);
+    const QByteArray bytes = jpegBytes(image, -1, true);
     // The last scan runs from its SOS marker to the EOI at the very end.
     const int lastScan = int(bytes.lastIndexOf(QByteArray("\xFF\xDA", 2)));
     const QByteArray scan = bytes.mid(lastScan, bytes.size() - 2 - lastScan);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 
 #include <cstdint>
 
@@ -8,6 +9,10 @@
 // hold, and a camera-raw header that sends LibRaw's parser into an endless loop.
 namespace decoderfixtures
 {
+
+// The image encoded as a JPEG at the quality (0 to 100; -1 for the encoder's own default), with
+// progressive scans when asked. Empty when it cannot be encoded.
+QByteArray jpegBytes(const QImage &image, int quality, bool progressive = false);
 
 // One PNG chunk with its length and CRC.
 QByteArray pngChunk(const char *type, const QByteArray &body);
