@@ -4,11 +4,11 @@
 #include "bench/Anchored.h"
 #include "platform/imageio/ImageDecoding.h"
 #include "platform/imageio/RawDecoding.h"
+#include "tests/support/DecoderFixtures.h"
 #include "tests/support/RawFixtures.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
@@ -31,11 +31,7 @@ QByteArray previewJpeg(int w, int h)
         p.drawLine(x, 0, w - x, h);
     }
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
-    return bytes;
+    return decoderfixtures::jpegBytes(image, 85);
 }
 
 struct Raws {

@@ -12,12 +12,12 @@
 #include "bench/Anchored.h"
 #include "mainwindow/Window1.h"
 #include "platform/framework/Picture.h"
+#include "tests/support/DecoderFixtures.h"
 #include "tests/support/RawFixtures.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -64,15 +64,6 @@ QImage photoLike(int w, int h, quint32 seed)
     return image;
 }
 
-QByteArray jpegOf(const QImage &image, int quality)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", quality);
-    return bytes;
-}
-
 bool run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
@@ -104,7 +95,7 @@ struct Photos {
         run("heif-enc", {"-q", "80", "-t", "320", "-o", heic, heicSource});
         // A raw with an embedded 1620 x 1080 preview, as cameras write them.
         raw = dir.filePath("camera.dng");
-        rawfixtures::writeDng(raw, {3000, 2000, 1, jpegOf(photoLike(1620, 1080, 3), 85)});
+        rawfixtures::writeDng(raw, {3000, 2000, 1, decoderfixtures::jpegBytes(photoLike(1620, 1080, 3), 85)});
     }
 };
 

@@ -2,11 +2,11 @@
 // sub-folder per target, from the tests' own fixture makers: small photos of every type with the
 // metadata the readers look for, the answers the built bundle's exiftool gives for them, the
 // built bundle's Info.plist and a few version texts.
+#include "tests/support/DecoderFixtures.h"
 #include "tests/support/HeicFixtures.h"
 #include "tests/support/PhotoFixtures.h"
 #include "tests/support/RawFixtures.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
@@ -41,11 +41,7 @@ Photo richPhoto()
 
 QByteArray smallJpeg()
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    photofixtures::halves(16, 12).save(&buffer, "JPEG", 70);
-    return bytes;
+    return decoderfixtures::jpegBytes(photofixtures::halves(16, 12), 70);
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -124,9 +120,7 @@ int main(int argc, char **argv)
     // ftyp box of the brand "crx " and an empty moov box.
     {
         const QString path = images + QStringLiteral("/outline.cr3");
-        const QByteArray ftyp = QByteArray::fromHex("00000018") + "ftypcrx " + QByteArray::fromHex("00000001") +
-                                "crx isom";
-        check(writeFile(path, ftyp + QByteArray::fromHex("00000008") + "moov"), path);
+        check(writeFile(path, decoderfixtures::crxFtyp() + QByteArray::fromHex("00000008") + "moov"), path);
         photos << path;
     }
     const QString properties = root.filePath(QStringLiteral("fuzz_properties"));

@@ -12,6 +12,7 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/DecoderFixtures.h"
 #include "tests/support/HeicFixtures.h"
+#include "tests/support/HostileFixtures.h"
 #include "tests/support/PhotoFixtures.h"
 #include "tests/support/ProcessEnded.h"
 #include "tests/support/RawFixtures.h"
@@ -27,13 +28,9 @@
 #include <QTemporaryDir>
 
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <functional>
 
 namespace {
@@ -521,33 +518,15 @@ TEST_P(SpecialFiles, NeverReachTheConverter)
     EXPECT_EQ(everything, QStringList{QString::fromUtf8(row.name)}) << "no output beside it";
 }
 
-bool makeFifo(const QString &path)
-{
-    return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
-}
-
-bool makeSocket(const QString &path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(path);
-    if (fd < 0 || std::size_t(name.size()) >= sizeof address.sun_path) {
-        return false;
-    }
-    std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-    ::close(fd); // the socket file stays
-    return bound;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SpecialFiles,
-    ::testing::Values(SpecialRow{"FIFO named as a raw the image source refuses", "photo.nef", makeFifo},
-                      SpecialRow{"FIFO of a converter type", "photo.orf", makeFifo},
-                      SpecialRow{"socket of a converter type", "photo.srw", makeSocket},
+    ::testing::Values(SpecialRow{"FIFO named as a raw the image source refuses", "photo.nef",
+                                 hostilefixtures::makeFifo},
+                      SpecialRow{"FIFO of a converter type", "photo.orf", hostilefixtures::makeFifo},
+                      SpecialRow{"socket of a converter type", "photo.srw",
+                                 [](const QString &p) { return hostilefixtures::makeSocket(p); }},
                       SpecialRow{"link to a device", "photo.mrw",
-                                 [](const QString &p) { return QFile::link("/dev/zero", p); }}),
+                                 [](const QString &p) { return hostilefixtures::makeLink(p, "/dev/zero"); }}),
     [](const auto &info) { return caseName(info.param.description); });
 
 // ---- The fallback's turn ------------------------------------------------------------------------

@@ -84,6 +84,20 @@ QByteArray le32(std::uint32_t v)
 
 } // namespace
 
+QByteArray jpegBytes(const QImage &image, int quality, bool progressive)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(image)) {
+        return {};
+    }
+    return bytes;
+}
+
 QByteArray pngChunk(const char *type, const QByteArray &body)
 {
     const QByteArray typed = QByteArray(type, 4) + body;
@@ -175,12 +189,7 @@ QByteArray jpegHeaderOnly(std::uint16_t width, std::uint16_t height, bool progre
 {
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(Qt::gray);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(progressive);
-    writer.write(image);
+    QByteArray bytes = jpegBytes(image, -1, progressive);
     // Give the frame header the claimed size and cut the file after the first scan header.
     int sos = -1;
     for (int i = 2; i + 4 < bytes.size();) {
@@ -203,12 +212,7 @@ QByteArray progressiveJpegWithRepeatedScan(int repeats)
 {
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(true);
-    writer.write(image);
+    const QByteArray bytes = jpegBytes(image, -1, true);
     // The last scan runs from its SOS marker to the EOI at the very end.
     const int lastScan = int(bytes.lastIndexOf(QByteArray("\xFF\xDA", 2)));
     const QByteArray scan = bytes.mid(lastScan, bytes.size() - 2 - lastScan);
@@ -219,17 +223,26 @@ QByteArray progressiveJpegWithRepeatedScan(int repeats)
     return out + QByteArray("\xFF\xD9", 2);
 }
 
+QByteArray crxFtyp()
+{
+    return be32(24) + "ftyp" + "crx " + be32(1) + "crx " + "isom";
+}
+
+QByteArray zeroLargeSizeBox(const char *type)
+{
+    return be32(1) + QByteArray(type, 4) + QByteArray(8, '\0');
+}
+
 QByteArray crxEndlessLoop()
 {
-    QByteArray bytes = be32(24) + "ftyp" + "crx " + be32(1) + "crx " + "isom";
-    bytes += be32(1) + "free" + QByteArray(8, '\0'); // a 64-bit box size of 0
+    QByteArray bytes = crxFtyp() + zeroLargeSizeBox("free");
     return bytes + QByteArray(67 - bytes.size(), '\0');
 }
 
 QByteArray crxNestedEndlessLoop()
 {
-    QByteArray bytes = be32(24) + "ftyp" + "crx " + be32(1) + "crx " + "isom";
-    bytes += be32(67 - 24) + "moov" + be32(1) + "uuid" + QByteArray(8, '\0');
+    QByteArray bytes = crxFtyp();
+    bytes += be32(67 - 24) + "moov" + zeroLargeSizeBox("uuid");
     return bytes + QByteArray(67 - bytes.size(), '\0');
 }
 

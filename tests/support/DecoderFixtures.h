@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 
 #include <cstdint>
 
@@ -8,6 +9,10 @@
 // hold, and a camera-raw header that sends LibRaw's parser into an endless loop.
 namespace decoderfixtures
 {
+
+// The image encoded as a JPEG at the quality (0 to 100; -1 for the encoder's own default), with
+// progressive scans when asked. Empty when it cannot be encoded.
+QByteArray jpegBytes(const QImage &image, int quality, bool progressive = false);
 
 // One PNG chunk with its length and CRC.
 QByteArray pngChunk(const char *type, const QByteArray &body);
@@ -44,6 +49,13 @@ QByteArray jpegHeaderOnly(std::uint16_t width, std::uint16_t height, bool progre
 // A 16 x 16 progressive JPEG whose last scan is repeated `repeats` more times: every scan is a pass
 // over the whole picture, so scans that cost a few bytes each can keep a decoder busy for long.
 QByteArray progressiveJpegWithRepeatedScan(int repeats);
+
+// The 24-byte ISO-BMFF `ftyp` box a Canon CR3 starts with: major brand "crx ", minor version 1,
+// compatible brands "crx " and "isom".
+QByteArray crxFtyp();
+// A 16-byte box header of the four-character `type` whose size field is 1, which means that a
+// 64-bit size follows, and that 64-bit size as 0.
+QByteArray zeroLargeSizeBox(const char *type);
 
 // 67 bytes: an ISO-BMFF `ftyp` box of brand "crx " followed by a box whose 64-bit size is 0. Its
 // CR3 parser loops for ever on it.

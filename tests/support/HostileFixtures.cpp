@@ -1,10 +1,10 @@
 #include "HostileFixtures.h"
 
 #include "tests/support/DecoderFixtures.h"
+#include "tests/support/FixtureTools.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include <array>
 #include <chrono>
@@ -22,28 +22,8 @@ namespace hostilefixtures
 namespace
 {
 
-bool fail(QString *error, const QString &why)
-{
-    if (error) {
-        *error = why;
-    }
-    return false;
-}
-
-bool run(const QString &program, const QStringList &arguments, QString *error)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    if (!process.waitForStarted(30000) || !process.waitForFinished(120000)) {
-        return fail(error, program + QStringLiteral(": ") + process.errorString());
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        return fail(error, program + QStringLiteral(" failed: ") + QString::fromUtf8(process.readAll()));
-    }
-    return true;
-}
+using fixturetools::fail;
+using fixturetools::runTool;
 
 template <typename T> void putLittle(QByteArray &bytes, T value)
 {
@@ -59,7 +39,7 @@ bool makeFifo(const QString &path)
     return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
 }
 
-bool makeSocket(const QString &path)
+bool makeSocket(const QString &path, bool listening)
 {
     const QByteArray native = QFile::encodeName(path);
     sockaddr_un address{};
@@ -72,8 +52,11 @@ bool makeSocket(const QString &path)
     if (fd < 0) {
         return false;
     }
-    // The socket file stays behind when the descriptor is closed.
     const bool bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0;
+    if (listening) {
+        return bound && ::listen(fd, 1) == 0;
+    }
+    // The socket file stays behind when the descriptor is closed.
     ::close(fd);
     return bound;
 }
@@ -115,7 +98,11 @@ bool setExif(const QString &path, const QStringList &sets, QString *error)
         arguments << QStringLiteral("-M") + set;
     }
     arguments << QStringLiteral("mo") << path;
-    return run(QStringLiteral("exiv2"), arguments, error);
+    QString output;
+    if (!runTool(QStringLiteral("exiv2"), arguments, &output)) {
+        return fail(error, QStringLiteral("exiv2 failed: ") + output);
+    }
+    return true;
 }
 
 QByteArray readAll(const QString &path)
@@ -255,8 +242,7 @@ qsizetype pngChunkOffset(const QByteArray &png, const QByteArray &type)
 
 bool encodeHeic(const QString &picture, const QString &heic, QString *error)
 {
-    return run(QStringLiteral("heif-enc"),
-               {QStringLiteral("-q"), QStringLiteral("80"), QStringLiteral("-o"), heic, picture}, error);
+    return fixturetools::encodeHeic(picture, heic, error);
 }
 
 int openDescriptors()

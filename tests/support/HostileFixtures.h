@@ -15,9 +15,11 @@
 namespace hostilefixtures
 {
 
-// Special files under a photo's name. False when it cannot be made here.
+// Special files under a photo's name. False when it cannot be made here. A socket is closed once
+// bound, which leaves its file behind; with `listening` it stays bound and listening (its
+// descriptor open) for the rest of the test program.
 bool makeFifo(const QString &path);
-bool makeSocket(const QString &path);
+bool makeSocket(const QString &path, bool listening = false);
 bool makeLink(const QString &path, const QString &target);
 
 // A file that is no regular file under a photo's name, as the readers may meet it.

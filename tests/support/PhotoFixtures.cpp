@@ -1,11 +1,12 @@
 #include "PhotoFixtures.h"
 
+#include "tests/support/FixtureTools.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -15,28 +16,8 @@ namespace photofixtures
 namespace
 {
 
-bool fail(QString *error, const QString &why)
-{
-    if (error) {
-        *error = why;
-    }
-    return false;
-}
-
-// Runs a program with an argument list (no shell); false with its output when it fails.
-bool runTool(const QString &program, const QStringList &arguments, QString *output)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    if (!process.waitForStarted(30000) || !process.waitForFinished(120000)) {
-        *output = program + QStringLiteral(": ") + process.errorString();
-        return false;
-    }
-    *output = QString::fromUtf8(process.readAll());
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
+using fixturetools::fail;
+using fixturetools::runTool;
 
 QImage drawPicture(const Photo &photo)
 {
@@ -58,13 +39,7 @@ bool writePicture(const QString &path, const Photo &photo, QString *error)
         if (!image.save(png, "PNG")) {
             return fail(error, QStringLiteral("cannot write the picture"));
         }
-        QString output;
-        if (!runTool(QStringLiteral("heif-enc"),
-                     {QStringLiteral("-q"), QStringLiteral("80"), QStringLiteral("-o"), path, png},
-                     &output)) {
-            return fail(error, QStringLiteral("heif-enc failed: ") + output);
-        }
-        return true;
+        return fixturetools::encodeHeic(png, path, error);
     }
     const char *format = suffix == QLatin1String("png")                                        ? "PNG"
                          : (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff")) ? "TIFF"

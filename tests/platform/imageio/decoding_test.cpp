@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QBuffer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -212,10 +211,8 @@ TEST_F(Decoding, RawEmbeddedPreviewServesTheThumbnail)
 {
     QImage green(160, 120, QImage::Format_RGB32);
     green.fill(Qt::green);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(green.save(&buffer, "JPEG", 90));
+    const QByteArray jpeg = decoderfixtures::jpegBytes(green, 90);
+    ASSERT_FALSE(jpeg.isEmpty());
     const QString path = file("preview.srw");
     ASSERT_TRUE(rawfixtures::writeDng(path, {64, 48, 1, jpeg}));
 
@@ -234,10 +231,8 @@ TEST_F(Decoding, InProcessRawCallsMatchTheHelperByPathAndByBytes)
     // helper. All three give the same pictures.
     QImage green(160, 120, QImage::Format_RGB32);
     green.fill(Qt::green);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(green.save(&buffer, "JPEG", 90));
+    const QByteArray jpeg = decoderfixtures::jpegBytes(green, 90);
+    ASSERT_FALSE(jpeg.isEmpty());
     const QByteArray withPreview = rawfixtures::makeDng({64, 48, 1, jpeg});
     const QByteArray mosaic = rawfixtures::makeDng({320, 240, 1, {}});
     writeBytes(file("preview.dng"), withPreview);
@@ -318,13 +313,9 @@ void PrintTo(const BadCase &c, std::ostream *out)
 class BadInput : public Decoding, public ::testing::WithParamInterface<BadCase>
 {};
 
-QByteArray jpegBytes()
+QByteArray halvesJpeg()
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    halves(640, 480).save(&buffer, "JPEG", 90);
-    return bytes;
+    return decoderfixtures::jpegBytes(halves(640, 480), 90);
 }
 
 TEST_P(BadInput, EndsInAnErrorOrAPartialPicture)
@@ -346,17 +337,17 @@ TEST_P(BadInput, EndsInAnErrorOrAPartialPicture)
 INSTANTIATE_TEST_SUITE_P(
     Files, BadInput,
     ::testing::Values(
-        BadCase{"truncated JPEG", "cut.jpg", [] { return jpegBytes().left(jpegBytes().size() / 2); }, true},
+        BadCase{"truncated JPEG", "cut.jpg", [] { return halvesJpeg().left(halvesJpeg().size() / 2); }, true},
         BadCase{"JPEG with garbage after its header", "garbage.jpg",
                 [] {
-                    QByteArray b = jpegBytes();
+                    QByteArray b = halvesJpeg();
                     for (int i = 700; i < b.size() - 2; i += 7) {
                         b[i] = char(i * 31);
                     }
                     return b;
                 },
                 true},
-        BadCase{"JPEG header only", "header.jpg", [] { return jpegBytes().left(20); }, false},
+        BadCase{"JPEG header only", "header.jpg", [] { return halvesJpeg().left(20); }, false},
         BadCase{"text named .jpg", "note.jpg", [] { return QByteArray("not a picture at all\n"); }, false},
         BadCase{"PNG claiming 100000 x 100000 pixels", "huge.png", hugePng, false},
         BadCase{"zero-byte raw", "empty.orf", [] { return QByteArray(); }, false},

@@ -5,6 +5,7 @@
 #include "platform/imageio/ImageDecoding.h"
 #include "platform/imageio/ImageProperties.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/DecoderFixtures.h"
 #include "tests/support/PhotoFixtures.h"
 
 #include <gtest/gtest.h>
@@ -23,18 +24,12 @@ struct Finding {
     const char *pendingFix;  // why the row is skipped today; nullptr when it runs
 };
 
-QByteArray bytes(std::initializer_list<unsigned char> list)
-{
-    return QByteArray(reinterpret_cast<const char *>(std::data(list)), qsizetype(list.size()));
-}
-
 // ISO-BMFF with the brand "crx " (a Canon CR3) whose second box has the size 1, which means
 // that a 64-bit size follows; here it reads as 0.
 // LibRaw 0.20's parseCR3 (inside open_file) then keeps reading without moving on.
 QByteArray cr3WithLargeSizeBox()
 {
-    QByteArray out = bytes({0, 0, 0, 0x18}) + "ftypcrx " + bytes({0, 0, 0, 1}) + "crx isom";
-    out += bytes({0, 0, 0, 1}) + "moov";
+    QByteArray out = decoderfixtures::crxFtyp() + decoderfixtures::zeroLargeSizeBox("moov");
     out += QByteArray(67 - out.size(), '\0');
     return out;
 }

@@ -7,6 +7,7 @@
 #include "platform/imageio/RawDecoding.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/DecoderFixtures.h"
+#include "tests/support/HostileFixtures.h"
 #include "tests/support/RawFixtures.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +22,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +36,9 @@
 extern char **environ;
 
 using namespace decoderfixtures;
+using hostilefixtures::makeFifo;
+using hostilefixtures::makeLink;
+using hostilefixtures::makeSocket;
 using imagedecoding::decodeFull;
 using imagedecoding::decodeThumbnail;
 
@@ -204,30 +205,6 @@ void PrintTo(const SpecialCase &c, std::ostream *out)
     *out << c.description;
 }
 
-bool makeFifo(const QString &path)
-{
-    return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-}
-
-bool makeSocket(const QString &path)
-{
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(path);
-    if (fd < 0 || size_t(name.size()) >= sizeof address.sun_path) {
-        return false;
-    }
-    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-    // The socket stays bound (and its descriptor open) for the rest of the test program.
-    return bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 && listen(fd, 1) == 0;
-}
-
-bool linkTo(const char *target, const QString &path)
-{
-    return QFile::link(QString::fromUtf8(target), path);
-}
-
 class NotARegularFile : public HostileInput, public ::testing::WithParamInterface<SpecialCase>
 {
 };
@@ -257,12 +234,13 @@ INSTANTIATE_TEST_SUITE_P(
         SpecialCase{"FIFO named heic", "photo.heic", makeFifo},
         SpecialCase{"FIFO named nef", "photo.nef", makeFifo},
         SpecialCase{"FIFO named orf", "photo.orf", makeFifo},
-        SpecialCase{"socket named jpg", "s.jpg", makeSocket},
+        SpecialCase{"socket named jpg", "s.jpg", [](const QString &p) { return makeSocket(p, true); }},
         SpecialCase{"link to a FIFO", "link.jpg",
-                    [](const QString &p) { return makeFifo(p + ".fifo") && QFile::link(p + ".fifo", p); }},
+                    [](const QString &p) { return makeFifo(p + ".fifo") && makeLink(p, p + ".fifo"); }},
         SpecialCase{"character device named tif", "zero.tif",
-                    [](const QString &p) { return linkTo("/dev/zero", p); }},
-        SpecialCase{"terminal named dng", "tty.dng", [](const QString &p) { return linkTo("/dev/tty", p); }}),
+                    [](const QString &p) { return makeLink(p, "/dev/zero"); }},
+        SpecialCase{"terminal named dng", "tty.dng",
+                    [](const QString &p) { return makeLink(p, "/dev/tty"); }}),
     [](const ::testing::TestParamInfo<SpecialCase> &info) { return caseName(info.param.description); });
 
 // ---- A parser that never returns ------------------------------------------------------------------
