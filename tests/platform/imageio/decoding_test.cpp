@@ -4,6 +4,7 @@
 #include "tests/support/AsNobody.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/DecoderFixtures.h"
+#include "tests/support/HeicFixtures.h"
 #include "tests/support/PhotoFixtures.h"
 #include "tests/support/RawFixtures.h"
 
@@ -44,19 +45,6 @@ QByteArray hugePng()
            pngChunk("IEND", {});
 }
 
-// A minimal big-endian TIFF block with only the orientation tag, as a HEIC's Exif carries it.
-QByteArray exifWithOrientation(int orientation)
-{
-    QByteArray tiff("MM\0\x2a\0\0\0\x08", 8);
-    tiff += QByteArray("\0\x01", 2);                        // one entry
-    tiff += QByteArray("\x01\x12\0\x03\0\0\0\x01", 8);      // 0x0112 SHORT x1
-    tiff += char(0);
-    tiff += char(orientation);
-    tiff += QByteArray(2, '\0');
-    tiff += QByteArray(4, '\0'); // no next IFD
-    return tiff;
-}
-
 struct HeicSpec
 {
     int width = 64;
@@ -66,54 +54,11 @@ struct HeicSpec
     int thumbnail = 0;       // longer side of a thumbnail item, 0: none
 };
 
-// Encodes a HEIC with libheif's own encoder; false when no HEVC encoder is available here.
+// The halves picture as a HEIC; false when no HEVC encoder is available here.
 bool writeHeic(const QString &path, const HeicSpec &spec)
 {
-    heif_context *ctx = heif_context_alloc();
-    heif_encoder *encoder = nullptr;
-    if (heif_context_get_encoder_for_format(ctx, heif_compression_HEVC, &encoder).code != heif_error_Ok) {
-        heif_context_free(ctx);
-        return false;
-    }
-    heif_encoder_set_lossy_quality(encoder, 90);
-    heif_image *image = nullptr;
-    heif_image_create(spec.width, spec.height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
-    heif_image_add_plane(image, heif_channel_interleaved, spec.width, spec.height, 8);
-    int stride = 0;
-    uint8_t *plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-    const QImage source = halves(spec.width, spec.height);
-    for (int y = 0; y < spec.height; ++y) {
-        for (int x = 0; x < spec.width; ++x) {
-            const QRgb c = source.pixel(x, y);
-            uint8_t *px = plane + y * stride + 3 * x;
-            px[0] = uint8_t(qRed(c));
-            px[1] = uint8_t(qGreen(c));
-            px[2] = uint8_t(qBlue(c));
-        }
-    }
-    heif_encoding_options *options = heif_encoding_options_alloc();
-    options->image_orientation = spec.boxes;
-    heif_image_handle *handle = nullptr;
-    bool ok = heif_context_encode_image(ctx, image, encoder, options, &handle).code == heif_error_Ok;
-    if (ok && spec.exifOrientation) {
-        const QByteArray exif = exifWithOrientation(spec.exifOrientation);
-        ok = heif_context_add_exif_metadata(ctx, handle, exif.constData(), exif.size()).code == heif_error_Ok;
-    }
-    if (ok && spec.thumbnail) {
-        heif_image_handle *thumb = nullptr;
-        ok = heif_context_encode_thumbnail(ctx, image, handle, encoder, options, spec.thumbnail, &thumb).code ==
-             heif_error_Ok;
-        heif_image_handle_release(thumb);
-    }
-    if (ok) {
-        ok = heif_context_write_to_file(ctx, QFile::encodeName(path).constData()).code == heif_error_Ok;
-    }
-    heif_image_handle_release(handle);
-    heif_encoding_options_free(options);
-    heif_image_release(image);
-    heif_encoder_release(encoder);
-    heif_context_free(ctx);
-    return ok;
+    return heicfixtures::writeSingleHeic(path, halves(spec.width, spec.height),
+                                         {90, int(spec.boxes), spec.exifOrientation, spec.thumbnail});
 }
 
 class Decoding : public ::testing::Test
